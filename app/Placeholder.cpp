@@ -1,0 +1,1 @@
+int zuvaGamePlaceholder = 0;

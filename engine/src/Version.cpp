@@ -1,0 +1,3 @@
+namespace eng {
+const char* engineVersion() { return "0.1"; }
+}  // namespace eng

@@ -1,0 +1,81 @@
+#pragma once
+// Scenes and the frame: the running scene, replacement through a fade, the design resolution,
+// the frame interval, pause and resume.
+//
+// Replacing: the new scene becomes the running scene at once (its schedules and actions start
+// then); the old one is frozen and shows while the screen fades to black, then the new one shows
+// while it fades back in; the old scene is destroyed when the fade ends. A replacement asked for
+// by a scene that is no longer the running one is ignored.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "eng/Math.h"
+#include "eng/View.h"
+
+namespace eng {
+
+class Engine;
+class Renderer;
+class Scene;
+
+class Director {
+public:
+    explicit Director(Engine& engine);
+    ~Director();
+
+    // --- the view ---------------------------------------------------------------------------
+    View* getView() const { return view_.get(); }
+    void setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+    // Makes a view for the platform's window (a platform installs the maker).
+    std::unique_ptr<View> createView(const std::string& name);
+    void setViewMaker(std::function<std::unique_ptr<View>(const std::string&)> maker) {
+        viewMaker_ = std::move(maker);
+    }
+    // The design size once one is set, the frame size before.
+    Size getWinSize() const;
+    Size getVisibleSize() const { return getWinSize(); }
+    Vec2 getVisibleOrigin() const { return {}; }
+
+    void setAnimationInterval(double seconds) { interval_ = seconds > 0 ? seconds : interval_; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool isDisplayStats() const { return stats_; }
+
+    // --- scenes -----------------------------------------------------------------------------
+    void runWithScene(std::unique_ptr<Scene> scene);
+    void replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds = 1.0);
+    Scene* getRunningScene() const { return running_.get(); }
+    Scene* getOutgoingScene() const { return outgoing_.get(); }
+    bool isInTransition() const { return fadeTotal_ > 0; }
+    // The name of a scene as the game knows it: the class of its first layer.
+    static std::string sceneName(const Scene& scene);
+
+    // --- the frame --------------------------------------------------------------------------
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    void advanceTransition(double dt);
+    void drawFrame(Renderer& renderer);
+    // Ends the program's loop at the end of this frame.
+    void end() { ended_ = true; }
+    bool hasEnded() const { return ended_; }
+    // Engine shutdown: drops every scene.
+    void reset();
+
+private:
+    Engine& engine_;
+    std::unique_ptr<View> view_;
+    std::function<std::unique_ptr<View>(const std::string&)> viewMaker_;
+    double interval_ = 1.0 / 60.0;
+    bool stats_ = false;
+    bool paused_ = false;
+    bool ended_ = false;
+    std::unique_ptr<Scene> running_;
+    std::unique_ptr<Scene> outgoing_;
+    double fadeTotal_ = 0;
+    double fadeElapsed_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,181 @@
+#pragma once
+// The engine: one object that owns the director, the scheduler, the actions, the event
+// dispatcher, the caches and the services, and runs the frame.
+//
+// Each frame: queued input is delivered, then schedules fire, then actions step, then nodes
+// that simulate update, then the transition advances, then the scene is drawn, then removed
+// nodes and replaced scenes are destroyed. Pause stops the game clock: no schedule, action,
+// update or transition moves until resume.
+//
+// There is one current engine per process (the platform's or a test's); nodes reach it through
+// Engine::current().
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "eng/ActionManager.h"
+#include "eng/Application.h"
+#include "eng/Director.h"
+#include "eng/EventDispatcher.h"
+#include "eng/Random.h"
+#include "eng/Renderer.h"
+#include "eng/Resources.h"
+#include "eng/Scheduler.h"
+#include "eng/Services.h"
+
+namespace eng {
+
+// Hooks for whoever watches the game from outside (the driver's trace, tests).
+class EngineObserver {
+public:
+    virtual ~EngineObserver() = default;
+    virtual void onSceneStarted(const std::string& name) { (void)name; }
+    virtual void onInputSwitch(bool enabled) { (void)enabled; }
+    virtual void onPause() {}
+    virtual void onResume() {}
+    virtual void onMissingAsset(const std::string& file) { (void)file; }
+    virtual void onCapture(const std::string& file) { (void)file; }
+    virtual void onLog(const std::string& line) { (void)line; }
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process. Creating an engine makes it current; destroying it clears it.
+    static Engine& current();
+    static bool hasCurrent();
+
+    Director& director() { return director_; }
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actions() { return actions_; }
+    EventDispatcher& events() { return events_; }
+    TextureCache& textures() { return textures_; }
+    Random& random() { return *random_; }
+
+    // --- services (defaults: silent audio, an ad bridge that shows nothing, no host calls) -----
+    AudioEngine& audio() { return *audio_; }
+    AdBridge& ads() { return *ads_; }
+    HostCalls& host() { return *host_; }
+    ResourceLoader& loader() { return *loader_; }
+    void setAudio(std::unique_ptr<AudioEngine> audio);
+    void setAds(std::unique_ptr<AdBridge> ads);
+    void setHost(std::unique_ptr<HostCalls> host);
+    void setLoader(std::unique_ptr<ResourceLoader> loader);
+    void setRandom(std::unique_ptr<Random> random);
+    // The renderer is the platform's; null means nothing is drawn (pure logic tests).
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* renderer() const { return renderer_; }
+    void setObserver(EngineObserver* observer);
+    EngineObserver& observer() { return *observer_; }
+    void setLogSink(LogSink* sink) { logSink_ = sink; }
+    void setApplication(Application* app) { app_ = app; }
+    Application* application() const { return app_; }
+    ContextAttrs& contextAttrs() { return contextAttrs_; }
+
+    // --- files ------------------------------------------------------------------------------
+    void setAssetDir(std::string dir) { assetDir_ = std::move(dir); }
+    const std::string& assetDir() const { return assetDir_; }
+    // The folder for files the game writes; empty when there is none.
+    void setWritablePath(std::string dir) { writablePath_ = std::move(dir); }
+    const std::string& writablePath() const { return writablePath_; }
+
+    // --- assets the nodes share -------------------------------------------------------------
+    // Never null: a missing font gives a placeholder font.
+    std::shared_ptr<Font> font(const std::string& file, float size);
+    // Empty config (emits nothing) when the file is missing.
+    const ParticleConfig& particles(const std::string& file);
+    // Logs a missing or broken asset, once per name.
+    void reportMissing(const std::string& file, const std::string& why);
+    const std::set<std::string>& missingAssets() const { return missing_; }
+
+    void log(const std::string& line);
+
+    // --- input --------------------------------------------------------------------------------
+    // Queued and delivered at the start of the next frame, in order.
+    void postTouch(TouchPhase phase, int id, Vec2 designPoint);
+    void postTouchInWindow(TouchPhase phase, int id, Vec2 windowPixel);
+    void postKey(bool pressed, KeyCode key);
+
+    // --- the frame ----------------------------------------------------------------------------
+    void stepFrame(double dt);
+    // Game time: stops while paused. Real time: every step counts.
+    double gameTime() const { return gameTime_; }
+    double realTime() const { return realTime_; }
+    uint64_t frameCount() const { return frames_; }
+    bool isStepping() const { return stepping_; }
+
+    // Keeps a removed node (or replaced scene) alive until the end of the frame.
+    void retire(std::unique_ptr<Node> node);
+
+    // The node on whose behalf engine code is calling into the game right now (an action's
+    // target, a schedule's or a listener's node); null outside such calls.
+    Node* callOrigin() const { return origin_; }
+    class OriginScope {
+    public:
+        OriginScope(Engine& e, Node* n) : e_(e), saved_(e.origin_) { e_.origin_ = n; }
+        ~OriginScope() { e_.origin_ = saved_; }
+        OriginScope(const OriginScope&) = delete;
+        OriginScope& operator=(const OriginScope&) = delete;
+
+    private:
+        Engine& e_;
+        Node* saved_;
+    };
+
+    // Notifications for the observer, made by the engine's parts.
+    void notifySceneStarted(const std::string& name) { observer_->onSceneStarted(name); }
+
+private:
+    struct InputEvent {
+        bool isKey;
+        TouchPhase phase;
+        int id;
+        Vec2 at;
+        bool pressed;
+        KeyCode key;
+    };
+    void deliverInput();
+
+    static Engine* current_;
+    EngineObserver defaultObserver_;
+    EngineObserver* observer_ = &defaultObserver_;
+    LogSink* logSink_ = nullptr;
+    Director director_;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher events_;
+    TextureCache textures_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<AudioEngine> audio_;
+    std::unique_ptr<AdBridge> ads_;
+    std::unique_ptr<HostCalls> host_;
+    std::unique_ptr<ResourceLoader> loader_;
+    Renderer* renderer_ = nullptr;
+    Application* app_ = nullptr;
+    ContextAttrs contextAttrs_;
+    std::string assetDir_;
+    std::string writablePath_;
+    std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts_;
+    std::map<std::string, ParticleConfig> particles_;
+    std::set<std::string> missing_;
+    std::deque<InputEvent> input_;
+    std::vector<std::unique_ptr<Node>> graveyard_;
+    double gameTime_ = 0;
+    double realTime_ = 0;
+    uint64_t frames_ = 0;
+    bool stepping_ = false;
+    Node* origin_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,111 @@
+#pragma once
+// Pictures, fonts and particle descriptions, as the engine sees them. The platform loads them
+// (ResourceLoader); the engine caches textures by file name and puts a visible placeholder
+// where a file is missing or broken, so nothing about an asset can crash the game.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "eng/Math.h"
+
+namespace eng {
+
+class Texture {
+public:
+    Texture(std::string name, int width, int height) : name_(std::move(name)), width_(width), height_(height) {}
+    virtual ~Texture() = default;
+    const std::string& getName() const { return name_; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    Size getSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    bool isPlaceholder() const { return placeholder_; }
+    void markPlaceholder() { placeholder_ = true; }
+
+private:
+    std::string name_;
+    int width_;
+    int height_;
+    bool placeholder_ = false;
+};
+
+// One character of a font: its picture (null for blanks) and how far the pen moves after it.
+// The picture covers the whole line height, so glyphs drawn at the pen sit on one baseline.
+struct Glyph {
+    std::shared_ptr<Texture> texture;
+    float advance = 0;
+    Size size;
+};
+
+class Font {
+public:
+    virtual ~Font() = default;
+    virtual const Glyph& glyph(char32_t c) = 0;
+    // A soft, white copy of the glyph for drop shadows (tinted when drawn); null for blanks.
+    virtual std::shared_ptr<Texture> shadowGlyph(char32_t c, int blur) = 0;
+    virtual float kerning(char32_t left, char32_t right) = 0;
+    virtual float lineHeight() const = 0;
+    virtual float ascent() const = 0;
+};
+
+enum class BlendMode { Alpha, Additive, Premultiplied, Opaque };
+
+// A particle emitter's description, as read from a particle-designer property list.
+struct ParticleConfig {
+    enum class Mode { Gravity, Radial };
+    Mode mode = Mode::Gravity;
+    int maxParticles = 0;
+    double duration = -1;  // -1: forever
+    float angle = 0, angleVariance = 0;
+    float lifespan = 1, lifespanVariance = 0;
+    float startSize = 0, startSizeVariance = 0, endSize = 0, endSizeVariance = 0;
+    struct ColorF { float r = 1, g = 1, b = 1, a = 1; };
+    ColorF startColor, startColorVariance{0, 0, 0, 0}, endColor, endColorVariance{0, 0, 0, 0};
+    float startSpin = 0, startSpinVariance = 0, endSpin = 0, endSpinVariance = 0;
+    Vec2 sourcePosition, sourcePositionVariance;
+    // gravity mode
+    Vec2 gravity;
+    float speed = 0, speedVariance = 0;
+    float radialAccel = 0, radialAccelVariance = 0;
+    float tangentialAccel = 0, tangentialAccelVariance = 0;
+    // radial mode
+    float startRadius = 0, startRadiusVariance = 0, endRadius = 0, endRadiusVariance = 0;
+    float rotatePerSecond = 0, rotatePerSecondVariance = 0;
+    BlendMode blend = BlendMode::Alpha;
+    std::shared_ptr<Texture> texture;
+
+    double emissionRate() const { return lifespan > 0 ? maxParticles / lifespan : 0; }
+};
+
+// What the platform provides. Every load returns null (or nothing) when the file is missing,
+// truncated or corrupt; the engine then uses a placeholder and says so once.
+class ResourceLoader {
+public:
+    virtual ~ResourceLoader() = default;
+    virtual std::shared_ptr<Texture> loadTexture(const std::string& file) = 0;
+    virtual std::shared_ptr<Texture> makePlaceholderTexture(const std::string& name) = 0;
+    virtual std::shared_ptr<Font> loadFont(const std::string& file, float size) = 0;
+    virtual std::optional<ParticleConfig> loadParticles(const std::string& file) = 0;
+};
+
+class Engine;
+
+// Textures by file name. Emptying the cache only forgets them: sprites keep drawing theirs.
+class TextureCache {
+public:
+    explicit TextureCache(Engine& engine) : engine_(engine) {}
+    // Never null: a file that cannot be loaded gives the placeholder.
+    std::shared_ptr<Texture> get(const std::string& file);
+    void removeAllTextures() { textures_.clear(); }
+    size_t size() const { return textures_.size(); }
+
+private:
+    Engine& engine_;
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+};
+
+}  // namespace eng

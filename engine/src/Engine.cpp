@@ -1,0 +1,218 @@
+#include "eng/Engine.h"
+
+#include <cstdio>
+
+#include "eng/Node.h"
+#include "eng/Scene.h"
+
+namespace eng {
+
+namespace {
+
+// With no audio device the game runs silent, but effects still get ids.
+class SilentAudio : public AudioEngine {
+public:
+    void playBackgroundMusic(const std::string&, bool) override {}
+    void setBackgroundMusicVolume(float v) override { volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    float getBackgroundMusicVolume() const override { return volume_; }
+    unsigned playEffect(const std::string&, bool, float, float, float) override {
+        if (++next_ == 0) next_ = 1;
+        return next_;
+    }
+    void stopEffect(unsigned) override {}
+    void stopAllEffects() override {}
+
+private:
+    float volume_ = 1;
+    unsigned next_ = 0;
+};
+
+// The desktop shows no advertising; requests are written to the log.
+class LoggingAds : public AdBridge {
+public:
+    explicit LoggingAds(Engine& e) : e_(e) {}
+    void setup() override { e_.log("ads: set up (nothing is shown on this platform)"); }
+    void showFullScreenAd() override { e_.log("ads: full-screen ad requested"); }
+    void showBannerAd() override { e_.log("ads: banner ad requested"); }
+
+private:
+    Engine& e_;
+};
+
+class NoHost : public HostCalls {
+public:
+    StringMethod findStaticMethod(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+};
+
+// Loads nothing; pictures become placeholders. Used until a platform installs its loader.
+class NullLoader : public ResourceLoader {
+public:
+    std::shared_ptr<Texture> loadTexture(const std::string&) override { return nullptr; }
+    std::shared_ptr<Texture> makePlaceholderTexture(const std::string& name) override {
+        return std::make_shared<Texture>(name, 64, 64);
+    }
+    std::shared_ptr<Font> loadFont(const std::string&, float) override { return nullptr; }
+    std::optional<ParticleConfig> loadParticles(const std::string&) override { return std::nullopt; }
+};
+
+// Letters of a font that could not be loaded: blank, but with sensible advances so that a
+// label still has its size and its letters.
+class PlaceholderFont : public Font {
+public:
+    explicit PlaceholderFont(float size) : size_(size > 0 ? size : 12) {
+        glyph_.advance = size_ * 0.6f;
+        glyph_.size = {size_ * 0.6f, lineHeight()};
+    }
+    const Glyph& glyph(char32_t) override { return glyph_; }
+    std::shared_ptr<Texture> shadowGlyph(char32_t, int) override { return nullptr; }
+    float kerning(char32_t, char32_t) override { return 0; }
+    float lineHeight() const override { return size_ * 1.2f; }
+    float ascent() const override { return size_; }
+
+private:
+    float size_;
+    Glyph glyph_;
+};
+
+}  // namespace
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine()
+    : director_(*this),
+      scheduler_(*this),
+      actions_(*this),
+      events_(*this),
+      textures_(*this),
+      random_(std::make_unique<Random>()),
+      audio_(std::make_unique<SilentAudio>()),
+      ads_(std::make_unique<LoggingAds>(*this)),
+      host_(std::make_unique<NoHost>()),
+      loader_(std::make_unique<NullLoader>()) {
+    current_ = this;
+}
+
+Engine::~Engine() {
+    // Scenes first, while the services their nodes may call are still here.
+    director_.reset();
+    graveyard_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+Engine& Engine::current() { return *current_; }
+bool Engine::hasCurrent() { return current_ != nullptr; }
+
+void Engine::setAudio(std::unique_ptr<AudioEngine> audio) {
+    if (audio) audio_ = std::move(audio);
+}
+void Engine::setAds(std::unique_ptr<AdBridge> ads) {
+    if (ads) ads_ = std::move(ads);
+}
+void Engine::setHost(std::unique_ptr<HostCalls> host) {
+    if (host) host_ = std::move(host);
+}
+void Engine::setLoader(std::unique_ptr<ResourceLoader> loader) {
+    if (loader) loader_ = std::move(loader);
+}
+void Engine::setRandom(std::unique_ptr<Random> random) {
+    if (random) random_ = std::move(random);
+}
+void Engine::setObserver(EngineObserver* observer) { observer_ = observer ? observer : &defaultObserver_; }
+
+std::shared_ptr<Font> Engine::font(const std::string& file, float size) {
+    const auto key = std::make_pair(file, static_cast<int>(size * 100));
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    std::shared_ptr<Font> f = loader_->loadFont(file, size);
+    if (!f) {
+        reportMissing(file, "font missing or unreadable");
+        f = std::make_shared<PlaceholderFont>(size);
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+const ParticleConfig& Engine::particles(const std::string& file) {
+    if (auto it = particles_.find(file); it != particles_.end()) return it->second;
+    std::optional<ParticleConfig> cfg = loader_->loadParticles(file);
+    if (!cfg) {
+        reportMissing(file, "particle file missing or unreadable");
+        cfg = ParticleConfig{};
+    }
+    return particles_.emplace(file, std::move(*cfg)).first->second;
+}
+
+void Engine::reportMissing(const std::string& file, const std::string& why) {
+    if (!missing_.insert(file).second) return;
+    log("asset: " + file + ": " + why);
+    observer_->onMissingAsset(file);
+}
+
+void Engine::log(const std::string& line) {
+    observer_->onLog(line);
+    if (logSink_) {
+        logSink_->write(line);
+    } else {
+        std::fprintf(stderr, "zuva: %s\n", line.c_str());
+    }
+}
+
+void Engine::postTouch(TouchPhase phase, int id, Vec2 designPoint) {
+    input_.push_back({false, phase, id, designPoint, false, KeyCode::Unknown});
+}
+
+void Engine::postTouchInWindow(TouchPhase phase, int id, Vec2 windowPixel) {
+    const View* view = director_.getView();
+    postTouch(phase, id, view ? view->windowToDesign(windowPixel) : windowPixel);
+}
+
+void Engine::postKey(bool pressed, KeyCode key) {
+    input_.push_back({true, TouchPhase::Began, 0, {}, pressed, key});
+}
+
+void Engine::deliverInput() {
+    std::deque<InputEvent> batch;
+    batch.swap(input_);
+    for (const InputEvent& ev : batch) {
+        if (ev.isKey) {
+            if (ev.pressed) events_.keyPressed(ev.key);
+            else events_.keyReleased(ev.key);
+            continue;
+        }
+        switch (ev.phase) {
+            case TouchPhase::Began: events_.touchBegan(ev.id, ev.at); break;
+            case TouchPhase::Moved: events_.touchMoved(ev.id, ev.at); break;
+            case TouchPhase::Ended: events_.touchEnded(ev.id, ev.at); break;
+            case TouchPhase::Cancelled: events_.touchCancelled(ev.id, ev.at); break;
+        }
+    }
+}
+
+void Engine::stepFrame(double dt) {
+    stepping_ = true;
+    ++frames_;
+    realTime_ += dt;
+    deliverInput();
+    if (!director_.isPaused()) {
+        gameTime_ += dt;
+        scheduler_.fireTimers(gameTime_);
+        actions_.update(dt);
+        scheduler_.updateNodes(dt);
+        director_.advanceTransition(dt);
+    }
+    if (renderer_) director_.drawFrame(*renderer_);
+    // Destroying a node can retire others (a scene's last callbacks); empty until nothing is left.
+    while (!graveyard_.empty()) {
+        std::vector<std::unique_ptr<Node>> dead;
+        dead.swap(graveyard_);
+        dead.clear();
+    }
+    stepping_ = false;
+}
+
+void Engine::retire(std::unique_ptr<Node> node) {
+    if (node) graveyard_.push_back(std::move(node));
+}
+
+}  // namespace eng

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "Harness.h"
+#include "eng/Layer.h"
+#include "eng/Sprite.h"
+
+using namespace eng;
+
+namespace {
+class FirstLayer : public Layer {};
+class SecondLayer : public Layer {};
+class ThirdLayer : public Layer {};
+}  // namespace
+
+TEST(Director, ReplacingFadesThroughBlackAndStartsTheNewSceneAtOnce) {
+    test::Harness h;
+    auto* first = h.run(createNode<FirstLayer>());
+    first->addChild(Sprite::create("old.png"));
+    h.frame();
+    int oldFired = 0, newFired = 0;
+    first->schedule([&] { ++oldFired; }, 0.05, "old");
+    auto second = createNode<SecondLayer>();
+    second->addChild(Sprite::create("new.png"));
+    second->schedule([&] { ++newFired; }, 0.05, "new");
+    NodeRef oldRef = first->ref();
+    h.engine.director().replaceScene(Scene::createWith(std::move(second)));
+    EXPECT_EQ(h.sceneName(), "SecondLayer");
+    EXPECT_EQ(h.scenes, (std::vector<std::string>{"FirstLayer", "SecondLayer"}));
+
+    struct Probe {
+        double at;
+        const char* shows;
+        int black;  // overlay opacity
+    };
+    double t = 0;
+    for (const Probe& p : {Probe{0.25, "old.png", 128}, Probe{0.75, "new.png", 128}}) {
+        h.renderer.clearFrame();
+        h.advance(p.at - t);
+        t = p.at;
+        ASSERT_FALSE(h.renderer.drawn.empty());
+        EXPECT_EQ(h.renderer.drawn.back(), p.shows);
+        EXPECT_NEAR(h.renderer.fills.back().a, p.black, 6);
+    }
+    EXPECT_TRUE(oldRef);
+    h.advance(0.3);
+    EXPECT_FALSE(oldRef);  // destroyed when the fade ended
+    EXPECT_FALSE(h.engine.director().isInTransition());
+    EXPECT_EQ(oldFired, 0);
+    EXPECT_GT(newFired, 15);
+}
+
+TEST(Director, AReplacementAskedForByAFrozenSceneIsIgnored) {
+    test::Harness h;
+    auto* first = h.run(createNode<FirstLayer>());
+    // The old scene's callback replaces the scene in the same frame the new scene took over.
+    first->runAction(act::sequence(act::delay(0.1), act::call([&] {
+        h.engine.director().replaceScene(Scene::createWith(createNode<SecondLayer>()));
+        h.engine.director().replaceScene(Scene::createWith(createNode<ThirdLayer>()));
+    })));
+    h.advance(0.2);
+    EXPECT_EQ(h.sceneName(), "SecondLayer");
+    h.advance(2);
+    EXPECT_EQ(h.scenes.back(), "SecondLayer");
+}
+
+TEST(Director, ReplacingFromInsideACallbackIsSafe) {
+    test::Harness h;
+    auto* first = h.run(createNode<FirstLayer>());
+    Node* n = first->addChild(Node::create());
+    n->runAction(act::sequence(act::call([&] {
+        h.engine.director().replaceScene(Scene::createWith(createNode<SecondLayer>()), 0);
+        n->setPosition(5, 5);  // the old scene is still alive until the frame ends
+    })));
+    h.advance(0.1);
+    EXPECT_EQ(h.sceneName(), "SecondLayer");
+    EXPECT_EQ(h.engine.actions().size(), 0u);
+}
+
+TEST(Director, WindowCoordinatesStretchOverTheDesignArea) {
+    View v("w", {1280, 720});
+    v.setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
+    const Vec2 d = v.windowToDesign({640, 0});
+    EXPECT_FLOAT_EQ(d.x, 512);
+    EXPECT_FLOAT_EQ(d.y, 768);
+    const Vec2 w = v.designToWindow({1024, 0});
+    EXPECT_FLOAT_EQ(w.x, 1280);
+    EXPECT_FLOAT_EQ(w.y, 720);
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "Harness.h"
+#include "eng/Layer.h"
+
+using namespace eng;
+
+namespace {
+class FirstLayer : public Layer {};
+class SecondLayer : public Layer {};
+
+struct Listening {
+    std::vector<std::string>* log;
+    std::string name;
+    bool claim = true;
+    bool swallow = false;
+};
+
+void listen(Node* n, Listening l) {
+    auto t = TouchListener::create();
+    t->setSwallowTouches(l.swallow);
+    t->onTouchBegan = [l](Touch*) {
+        l.log->push_back(l.name + ":began");
+        return l.claim;
+    };
+    t->onTouchMoved = [l](Touch*) { l.log->push_back(l.name + ":moved"); };
+    t->onTouchEnded = [l](Touch*) { l.log->push_back(l.name + ":ended"); };
+    Engine::current().events().addListener(std::move(t), n);
+}
+}  // namespace
+
+TEST(Events, TheNodeDrawnLastHearsFirstAndSwallowingStopsTheRest) {
+    test::Harness h;
+    auto* layer = h.run(createNode<FirstLayer>());
+    std::vector<std::string> log;
+    Node* back = layer->addChild(Node::create(), -1);
+    Node* front = layer->addChild(Node::create(), 5);
+    Node* middle = layer->addChild(Node::create(), 1);
+    listen(back, {&log, "back"});
+    listen(front, {&log, "front", false});
+    listen(middle, {&log, "middle"});
+    h.down(10, 10);
+    h.move(20, 20);
+    h.up(20, 20);
+    // front declines, so only the claimants hear the rest.
+    EXPECT_EQ(log, (std::vector<std::string>{"front:began", "middle:began", "back:began", "middle:moved",
+                                             "back:moved", "middle:ended", "back:ended"}));
+    log.clear();
+    listen(front, {&log, "front-swallow", true, true});
+    h.tap(1, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"front:began", "front-swallow:began", "front-swallow:ended"}));
+}
+
+TEST(Events, OffSwitchTransitionsAndFrozenScenesHearNothing) {
+    test::Harness h;
+    auto* layer = h.run(createNode<FirstLayer>());
+    std::vector<std::string> log;
+    listen(layer, {&log, "first"});
+    h.engine.events().setEnabled(false);
+    h.tap(1, 1);
+    h.engine.events().setEnabled(true);
+    EXPECT_TRUE(log.empty());
+    auto second = createNode<SecondLayer>();
+    listen(second.get(), {&log, "second"});
+    h.engine.director().replaceScene(Scene::createWith(std::move(second)));
+    h.tap(1, 1);  // during the fade
+    int presses = 0;
+    auto keys = KeyListener::create();
+    keys->onKeyPressed = [&](KeyCode k) { presses += k == KeyCode::Escape; };
+    h.engine.events().addListener(std::move(keys), h.engine.director().getRunningScene());
+    h.key(KeyCode::Back);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(presses, 0);
+    h.advance(1.1);
+    h.tap(1, 1);
+    h.key(KeyCode::Back);
+    EXPECT_EQ(log, (std::vector<std::string>{"second:began", "second:ended"}));
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(Events, OneTouchAtATimeAndLateListenersWaitForTheNextEvent) {
+    test::Harness h;
+    auto* layer = h.run(createNode<FirstLayer>());
+    std::vector<std::string> log;
+    auto t = TouchListener::create();
+    t->onTouchBegan = [&](Touch* touch) {
+        log.push_back("began " + std::to_string(touch->getId()));
+        // Added while this touch is being delivered: must not hear it.
+        listen(layer->addChild(Node::create(), 10), {&log, "late"});
+        return true;
+    };
+    t->onTouchEnded = [&](Touch* touch) { log.push_back("ended " + std::to_string(touch->getId())); };
+    h.engine.events().addListener(std::move(t), layer);
+    h.engine.postTouch(TouchPhase::Began, 1, {5, 5});
+    h.engine.postTouch(TouchPhase::Began, 2, {6, 6});
+    h.engine.postTouch(TouchPhase::Ended, 2, {6, 6});
+    h.engine.postTouch(TouchPhase::Ended, 1, {5, 5});
+    h.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"began 1", "ended 1"}));
+    log.clear();
+    h.tap(1, 1);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "late:began");
+}
+
+TEST(Events, AListenerDiesWithItsNode) {
+    test::Harness h;
+    auto* layer = h.run(createNode<FirstLayer>());
+    std::vector<std::string> log;
+    Node* n = layer->addChild(Node::create());
+    listen(n, {&log, "n"});
+    n->removeFromParent();
+    h.tap(1, 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(h.engine.events().listenerCount(), 0u);
+}

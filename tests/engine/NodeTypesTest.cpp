@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "Harness.h"
+#include "eng/DrawNode.h"
+#include "eng/Label.h"
+#include "eng/Layer.h"
+#include "eng/ParticleSystem.h"
+#include "eng/RenderTexture.h"
+#include "eng/ScrollView.h"
+
+using namespace eng;
+
+TEST(Label, EveryCharacterIsALetterNodeLaidOutInLines) {
+    test::Harness h;
+    auto l = Label::createWithTTF("ab\nc", "missing.ttf", 20);  // placeholder font: 12 wide, 24 high
+    ASSERT_EQ(l->getStringLength(), 4);
+    EXPECT_EQ(l->getContentSize(), (Size{24, 48}));
+    EXPECT_GT(l->getLetter(1)->getPositionX(), l->getLetter(0)->getPositionX());
+    EXPECT_LT(l->getLetter(3)->getPositionY(), l->getLetter(0)->getPositionY());
+    EXPECT_EQ(l->getLetter(4), nullptr);
+    l->setDimensions(100, 100);
+    l->setAlignment(TextHAlign::Right, TextVAlign::Bottom);
+    EXPECT_EQ(l->getContentSize(), (Size{100, 100}));
+    EXPECT_NEAR(l->getLetter(3)->getPositionX(), 94, 1e-3);  // "c" ends at the right edge
+    l->setString("héllo");
+    EXPECT_EQ(l->getStringLength(), 5);
+}
+
+TEST(Particles, EmitAtTheRateOfMaxOverLifeAndStopAfterTheDuration) {
+    test::Harness h;
+    auto* layer = h.run(Layer::create());
+    auto* ps = layer->addChild(ParticleSystem::create("burst.plist"));  // 50 over 0.5 s, for 0.2 s
+    h.advance(0.1);
+    EXPECT_NEAR(ps->getParticleCount(), 10, 2);
+    h.advance(0.15);
+    EXPECT_FALSE(ps->isActive());
+    h.advance(1);
+    EXPECT_EQ(ps->getParticleCount(), 0);
+
+    h.loader->missing = {"none.plist"};
+    auto* none = layer->addChild(ParticleSystem::create("none.plist"));
+    h.advance(0.5);
+    EXPECT_EQ(none->getParticleCount(), 0);
+}
+
+TEST(ScrollView, DragMovesTheStripWithinItsEndsAndSettlesBack) {
+    test::Harness h;
+    auto* layer = h.run(Layer::create());
+    auto* sv = layer->addChild(ScrollView::create({400, 200}));
+    sv->setDirection(ScrollView::Direction::Horizontal);
+    sv->setContentSize({1200, 200});
+    EXPECT_EQ(sv->minContainerOffset().x, -800);
+    h.down(300, 100);
+    h.move(200, 110);
+    EXPECT_FLOAT_EQ(sv->getContentOffset().x, -100);
+    EXPECT_FLOAT_EQ(sv->getContentOffset().y, 0);
+    h.move(400, 100);  // past the left end: half as far
+    EXPECT_FLOAT_EQ(sv->getContentOffset().x, 50);
+    h.up(400, 100);
+    h.advance(2);
+    EXPECT_FLOAT_EQ(sv->getContentOffset().x, 0);
+    sv->setContentOffsetInDuration({-500, 0}, 0.5);
+    h.advance(0.6);
+    EXPECT_FLOAT_EQ(sv->getContentOffset().x, -500);
+    h.renderer.clearFrame();
+    h.frame();
+    EXPECT_EQ(h.renderer.clips, 0);  // every clip pushed is popped
+}
+
+TEST(Capture, SavesIntoTheWritableFolderOnlyAndSaysWhyNot) {
+    test::Harness h;
+    auto* layer = h.run(Layer::create());
+    auto* d = layer->addChild(DrawNode::create(4));
+    d->drawLine({0, 0}, {100, 0}, {255, 0, 0, 255});
+    auto rt = RenderTexture::create(1024, 768);
+    rt->begin();
+    rt->visit(*layer);
+    rt->end();
+    EXPECT_EQ(h.renderer.triangles, 2u);
+    EXPECT_FALSE(rt->saveToFile("shot.png"));  // no writable folder yet
+    h.engine.setWritablePath("/tmp/zuva-test");
+    EXPECT_FALSE(rt->saveToFile("../escape.png"));
+    EXPECT_TRUE(rt->saveToFile("shot.png"));
+    EXPECT_EQ(h.renderer.saved, (std::vector<std::string>{"/tmp/zuva-test/shot.png"}));
+}

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "Harness.h"
+#include "eng/Layer.h"
+
+using namespace eng;
+
+TEST(Scheduler, OneShotFiresOnTheFirstFrameAtLeastItsDelayLater) {
+    test::Harness h;
+    auto* layer = h.run(Layer::create());
+    h.advance(0.1);
+    std::vector<double> fired;
+    layer->scheduleOnce([&] { fired.push_back(h.engine.gameTime()); }, 0.5, "once");
+    EXPECT_TRUE(layer->isScheduled("once"));
+    h.advance(0.5 - 1.0 / 60);
+    EXPECT_TRUE(fired.empty());
+    h.frame();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_NEAR(fired[0], 0.6, 1e-6);
+    EXPECT_FALSE(layer->isScheduled("once"));
+    h.advance(1);
+    EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST(Scheduler, RepeatingReplacingCancellingAndDyingWithTheNode) {
+    test::Harness h;
+    auto* layer = h.run(Layer::create());
+    int ticks = 0, replaced = 0, child = 0;
+    layer->schedule([&] { ++ticks; }, 0.25, "tick");
+    layer->scheduleOnce([&] { replaced += 100; }, 0.1, "r");
+    layer->scheduleOnce([&] { replaced += 1; }, 0.2, "r");  // same key: the first is gone
+    Node* n = layer->addChild(Node::create());
+    n->schedule([&] { ++child; }, 0.1, "c");
+    h.advance(1.0);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(replaced, 1);
+    const int childBefore = child;
+    n->removeFromParent();
+    layer->unschedule("tick");
+    h.advance(1.0);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(child, childBefore);
+    EXPECT_EQ(h.engine.scheduler().timerCount(), 0u);
+}
+
+TEST(Scheduler, PauseStopsTheGameClockAndResumeContinues) {
+    test::Harness h;
+    auto* layer = h.run(Layer::create());
+    int fired = 0;
+    layer->scheduleOnce([&] { ++fired; }, 0.5, "x");
+    Node* n = layer->addChild(Node::create());
+    n->runAction(act::moveBy(1, {60, 0}));
+    h.advance(0.25);
+    h.engine.director().pause();
+    h.advance(5);
+    EXPECT_EQ(fired, 0);
+    EXPECT_NEAR(n->getPositionX(), 15, 1e-3);
+    h.engine.director().resume();
+    h.advance(0.25);
+    EXPECT_EQ(fired, 1);
+}

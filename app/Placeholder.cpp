@@ -1,1 +1,0 @@
-int zuvaGamePlaceholder = 0;

@@ -1,0 +1,4 @@
+#pragma once
+
+// The soft click every tap on an answer makes.
+void TapSound();

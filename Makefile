@@ -28,7 +28,7 @@ test-sanitize: deps
 	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DZUVA_SANITIZE=ON -DZUVA_WERROR=ON \
 	  -DZUVA_BUILD_BENCH=OFF -DZUVA_BAKE_ASSETS=OFF > /dev/null
 	cmake --build $(BUILD_SAN) -j $(JOBS) --target zuva_engine_tests
-	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 300 -L sanitize
+	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 300 -L engine
 
 assets-sheet: build
 	cmake --build $(BUILD) --target assets-sheet

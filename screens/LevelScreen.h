@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "eng/Layer.h"
+#include "eng/Scene.h"
+
+class LevelScreen : public eng::Layer {
+public:
+    static std::unique_ptr<eng::Scene> scene();
+    bool init() override;
+    const char* typeName() const override { return "LevelScreen"; }
+};

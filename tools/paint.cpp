@@ -4,7 +4,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <png.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -34,8 +38,28 @@ Canvas::~Canvas() {
 
 void Canvas::save(const std::string& path) const {
     cairo_surface_flush(surface_);
-    if (cairo_surface_write_to_png(surface_, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot write " + path);
+    // Always RGBA, even when every pixel is opaque: the engine expects an alpha channel.
+    const int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const unsigned char* src = cairo_image_surface_get_data(surface_);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(src + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x];
+            const unsigned a = p >> 24;
+            unsigned char* d = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            auto un = [a](unsigned c) { return static_cast<unsigned char>(a ? (c * 255 + a / 2) / a : 0); };
+            d[0] = un((p >> 16) & 255), d[1] = un((p >> 8) & 255), d[2] = un(p & 255), d[3] = static_cast<unsigned char>(a);
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error("cannot write " + path + ": " + image.message);
 }
 
 Emoji::Emoji(const std::string& path) {

@@ -18,7 +18,7 @@ namespace zuva::bake {
 
 // Bump when the processing below changes, so cached results are made again.
 constexpr const char* kSpeechVersion = "speech-2";
-constexpr const char* kPostVersion = "post-4";
+constexpr const char* kPostVersion = "post-5";
 
 std::string hashOf(const std::string& text) {
     std::uint64_t h = 1469598103934665603ull;
@@ -239,7 +239,10 @@ SoundReport bakeSounds(const std::vector<SoundRequest>& requests, const std::str
                 run("lame --quiet -m m -b 56 " + w + " " + shellQuote(mp3 + ".part"));
             } else if (r.kind == SoundRequest::Kind::Effect) {
                 run(effectCommand(r.text, wav + ".raw.wav"));
-                run("sox " + shellQuote(wav + ".raw.wav") + " " + w + " norm -3 && rm -f " + shellQuote(wav + ".raw.wav"));
+                // Effects sit a little under the voices; the tap, heard most, softest of all.
+                const std::string level = r.text == "tap" ? "-9" : "-5";
+                run("sox " + shellQuote(wav + ".raw.wav") + " " + w + " norm " + level + " && rm -f " +
+                    shellQuote(wav + ".raw.wav"));
                 run("lame --quiet -m m -b 56 " + w + " " + shellQuote(mp3 + ".part"));
             } else {
                 writeMusic(wav + ".raw.wav", r.bpm, r.beats);

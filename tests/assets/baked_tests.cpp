@@ -1,0 +1,193 @@
+// The baked folder: every catalogued file is there and is what the engine can load.
+#include "catalogue.hpp"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace zuva::bake;
+
+namespace {
+
+const Catalogue& catalogue() {
+    static const Catalogue cat = loadCatalogue(ZUVA_CATALOGUE);
+    return cat;
+}
+
+std::string path(const std::string& name) { return std::string(ZUVA_ASSET_DIR) + "/" + name; }
+
+std::vector<unsigned char> bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+#define REQUIRE_BAKED()                                                       \
+    do {                                                                      \
+        if (!ZUVA_ASSETS_BAKED) GTEST_SKIP() << "the asset pack is not baked"; \
+    } while (0)
+
+struct Mp3Info {
+    int rate = 0, channels = 0, frames = 0;
+    double seconds = 0;
+    bool consistent = true;
+};
+
+// Walks the MPEG audio frames; enough to know rate, channels and length without a decoder.
+Mp3Info readMp3(const std::vector<unsigned char>& d) {
+    static const int kBitrate[2][16] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+                                        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+    static const int kRate[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    Mp3Info info;
+    std::size_t at = 0;
+    if (d.size() > 10 && d[0] == 'I' && d[1] == 'D' && d[2] == '3')
+        at = 10 + ((d[6] & 127u) << 21 | (d[7] & 127u) << 14 | (d[8] & 127u) << 7 | (d[9] & 127u));
+    while (at + 4 <= d.size() && d[at] == 0xFF && (d[at + 1] & 0xE0) == 0xE0) {
+        const int version = (d[at + 1] >> 3) & 3, layer = (d[at + 1] >> 1) & 3;
+        const int bitrateIndex = d[at + 2] >> 4, rateIndex = (d[at + 2] >> 2) & 3, pad = (d[at + 2] >> 1) & 1;
+        const int mode = d[at + 3] >> 6;
+        if (layer != 1 || version == 1 || rateIndex == 3 || bitrateIndex == 0 || bitrateIndex == 15) break;
+        const bool mpeg1 = version == 3;
+        const int rate = kRate[mpeg1 ? 0 : (version == 2 ? 1 : 2)][rateIndex];
+        const int channels = mode == 3 ? 1 : 2;
+        if (info.frames > 0 && (rate != info.rate || channels != info.channels)) info.consistent = false;
+        info.rate = rate;
+        info.channels = channels;
+        const int bitrate = kBitrate[mpeg1 ? 0 : 1][bitrateIndex] * 1000;
+        at += static_cast<std::size_t>((mpeg1 ? 144 : 72) * bitrate / rate + pad);
+        ++info.frames;
+        info.seconds += (mpeg1 ? 1152.0 : 576.0) / rate;
+    }
+    // Whatever follows the last frame can only be an ID3v1 tag.
+    if (at < d.size() && !(d.size() - at == 128 && d[at] == 'T' && d[at + 1] == 'A' && d[at + 2] == 'G'))
+        info.consistent = false;
+    return info;
+}
+
+struct Png {
+    bool ok = false, alpha = false;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    int alphaAt(int x, int y) const { return rgba[static_cast<std::size_t>((y * width + x) * 4 + 3)]; }
+};
+
+Png readPng(const std::string& file) {
+    Png out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return out;
+    out.alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    image.format = PNG_FORMAT_RGBA;
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    out.ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+    return out;
+}
+
+} // namespace
+
+TEST(BakedPack, HoldsEveryCataloguedFile) {
+    REQUIRE_BAKED();
+    for (const auto& a : catalogue().expand()) {
+        ASSERT_TRUE(fs::exists(path(a.name))) << a.name;
+        EXPECT_GT(fs::file_size(path(a.name)), 100u) << a.name;
+    }
+}
+
+TEST(BakedPack, PicturesDecodeAtTheirSizeWithAlpha) {
+    REQUIRE_BAKED();
+    int count = 0;
+    for (const auto& a : catalogue().expand()) {
+        if (a.kind() != "png") continue;
+        const Png png = readPng(path(a.name));
+        ASSERT_TRUE(png.ok) << a.name;
+        const auto size = parseSize(a.rule->get("size"));
+        EXPECT_EQ(png.width, size->width) << a.name;
+        EXPECT_EQ(png.height, size->height) << a.name;
+        EXPECT_TRUE(png.alpha) << a.name;
+        // Nothing is blank: at least a tenth of every picture is painted.
+        std::size_t painted = 0;
+        for (std::size_t i = 3; i < png.rgba.size(); i += 4) painted += png.rgba[i] > 0;
+        EXPECT_GT(painted * 10, png.rgba.size() / 4 / 10) << a.name;
+        ++count;
+    }
+    EXPECT_GT(count, 300);
+}
+
+// The silhouette activity tints an object black, so its picture must stand on nothing.
+TEST(BakedPack, ObjectPicturesHaveTransparentSurroundings) {
+    REQUIRE_BAKED();
+    for (const char* family : {"V1_Object_%d.png", "V14_Object_%d.png"}) {
+        for (const auto& a : catalogue().expand()) {
+            if (a.rule->pattern != family) continue;
+            const Png png = readPng(path(a.name));
+            ASSERT_TRUE(png.ok) << a.name;
+            EXPECT_EQ(png.alphaAt(0, 0), 0) << a.name;
+            EXPECT_EQ(png.alphaAt(png.width - 1, png.height - 1), 0) << a.name;
+            int middle = 0;
+            for (int y = png.height / 3; y < png.height * 2 / 3; ++y)
+                for (int x = png.width / 3; x < png.width * 2 / 3; ++x) middle += png.alphaAt(x, y) > 0;
+            EXPECT_GT(middle, 0) << a.name;
+        }
+    }
+}
+
+TEST(BakedPack, SoundsAreMonoMp3sOfTheirFamilysLength) {
+    REQUIRE_BAKED();
+    for (const auto& a : catalogue().expand()) {
+        if (a.kind() != "mp3") continue;
+        const Mp3Info mp3 = readMp3(bytes(path(a.name)));
+        const auto bounds = parseRange(a.rule->get("seconds"));
+        EXPECT_TRUE(mp3.consistent) << a.name;
+        EXPECT_EQ(mp3.channels, 1) << a.name;
+        EXPECT_TRUE(mp3.rate == 22050 || mp3.rate == 44100) << a.name << " at " << mp3.rate;
+        EXPECT_GE(mp3.seconds, bounds->first) << a.name;
+        EXPECT_LE(mp3.seconds, bounds->second) << a.name;
+    }
+}
+
+TEST(BakedPack, ParticleFilesAreCompleteAndNameATexture) {
+    REQUIRE_BAKED();
+    const char* keys[] = {"maxParticles", "duration", "particleLifespan", "angle", "speed", "gravityx", "gravityy",
+                          "startParticleSize", "finishParticleSize", "startColorRed", "finishColorAlpha",
+                          "emitterType", "blendFuncSource", "blendFuncDestination", "sourcePositionVariancex"};
+    for (const auto& a : catalogue().expand()) {
+        if (a.kind() != "plist") continue;
+        const auto raw = bytes(path(a.name));
+        const std::string text(raw.begin(), raw.end());
+        EXPECT_NE(text.find("<plist version=\"1.0\">"), std::string::npos) << a.name;
+        for (const char* key : keys)
+            EXPECT_NE(text.find(std::string("<key>") + key + "</key>"), std::string::npos) << a.name << " " << key;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("<key>textureFileName</key>\\s*<string>([^<]+)</string>")))
+            << a.name;
+        EXPECT_TRUE(readPng(path(m[1])).ok) << a.name << " uses " << m[1];
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("<key>duration</key>\\s*<real>([^<]+)</real>")));
+        const double duration = std::stod(m[1]);
+        // The right-answer burst is one short shot; the rest run for as long as their scene.
+        if (a.name == "ToolCompleteParticle.plist")
+            EXPECT_TRUE(duration > 0 && duration < 1) << duration;
+        else
+            EXPECT_EQ(duration, -1) << a.name;
+    }
+}
+
+TEST(BakedPack, FontIsAndikaUnderTheNameTheGameAsks) {
+    REQUIRE_BAKED();
+    const auto font = bytes(path("CooperBlackStd.ttf"));
+    ASSERT_GT(font.size(), 4u);
+    EXPECT_EQ(std::vector<unsigned char>(font.begin(), font.begin() + 4), (std::vector<unsigned char>{0, 1, 0, 0}));
+    const auto credits = bytes(path("CREDITS"));
+    const std::string text(credits.begin(), credits.end());
+    for (const char* needed : {"CooperBlackStd.ttf", "Andika", "Noto Color Emoji", "SIL Open Font License",
+                               "festival", "cmu_us_slt_arctic_hts", "SoX", "LAME"})
+        EXPECT_NE(text.find(needed), std::string::npos) << needed;
+}

@@ -1,0 +1,160 @@
+// The catalogue: it names every file the game loads, and its words are the game's words.
+#include "catalogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace zuva::bake;
+
+namespace {
+
+const Catalogue& catalogue() {
+    static const Catalogue cat = loadCatalogue(ZUVA_CATALOGUE);
+    return cat;
+}
+
+std::set<std::string> names() {
+    std::set<std::string> out;
+    for (const auto& a : catalogue().expand()) out.insert(a.name);
+    return out;
+}
+
+std::vector<std::string> words(const std::string& set) {
+    std::vector<std::string> out;
+    for (const auto& e : catalogue().sets.at(set).entries) out.push_back(e.get("word"));
+    return out;
+}
+
+struct Family {
+    const char* pattern;
+    int first, last;
+};
+
+// Every name the screens and activities load, with the numbers they form it with.
+const Family kGameFiles[] = {
+    {"V1_Object_%d.png", 0, 25}, {"V1_Button_%d.png", 0, 25}, {"V1_Vocal_%d.mp3", 0, 25},
+    {"V3_Computer_NormalButton_%d.png", 0, 25}, {"V4_Button_%d.png", 0, 19}, {"V4_Numbers_%d.png", 0, 19},
+    {"Numeric_Vocal_%d.mp3", 1, 20}, {"V7_Computer_Object_%d.png", 0, 14},
+    {"V7_Computer_NormalButton_%d.png", 0, 14}, {"V7_Vocal_Color_%d.mp3", 1, 15}, {"V8_Object_%d.png", 0, 14},
+    {"V8_Sound_%d.mp3", 1, 15}, {"V14_Object_%d.png", 0, 30}, {"V14_Object_Name_%d.png", 0, 30},
+    {"V14_Sound_BodyPartName_%d.mp3", 0, 30}, {"v13_Left_Part_%d.png", 0, 14}, {"v13_Right_Part_%d.png", 0, 14},
+    {"MS_Kids_%d.png", 1, 4}, {"MS_Kids_EB_%d.png", 1, 4}, {"MS_OtherKIds_%d.png", 1, 2}, {"MS_Ttitle_%d.png", 1, 2},
+    {"LVL_level_%d.png", 1, 14}, {"Loading_Img_%d.png", 1, 15}, {"Loading_Round_%d.png", 1, 2},
+    {"Common_Obj_%d.png", 1, 4},
+    {"MS_BG.png", 0, 0}, {"MS_Lapasni.png", 0, 0}, {"MS_Stone.png", 0, 0}, {"MS_Tree.png", 0, 0},
+    {"MS_Play.png", 0, 0}, {"MS_Share.png", 0, 0}, {"MS_Sound_On.png", 0, 0}, {"MS_Sound_Off.png", 0, 0},
+    {"LS_BG.png", 0, 0}, {"LVL_Home_btn.png", 0, 0}, {"Loading_BG.png", 0, 0}, {"Common_BG.png", 0, 0},
+    {"Lvl_13_BG.png", 0, 0}, {"Common_Computer.png", 0, 0}, {"common_level_btn.png", 0, 0},
+    {"common_hand_indi.png", 0, 0}, {"v13_round_button.png", 0, 0}, {"V14_OpenCard.png", 0, 0},
+    {"AttractionParticle.plist", 0, 0}, {"BGParticle.plist", 0, 0}, {"ButterflyPart.plist", 0, 0},
+    {"SplaceScreenParticle1.plist", 0, 0}, {"ToolCompleteParticle.plist", 0, 0}, {"TreeParticle.plist", 0, 0},
+    {"starlight.plist", 0, 0},
+    {"fantastic.mp3", 0, 0}, {"good_02.mp3", 0, 0}, {"Good_job.mp3", 0, 0}, {"nice_1.mp3", 0, 0},
+    {"perfect_01.mp3", 0, 0}, {"It'sWrong.mp3", 0, 0}, {"no no.mp3", 0, 0}, {"tap button.mp3", 0, 0},
+    {"other button.mp3", 0, 0}, {"particle 1.mp3", 0, 0}, {"tools_change.mp3", 0, 0}, {"FailSound.mp3", 0, 0},
+    {"VavAvivivBGMusic.mp3", 0, 0}, {"CooperBlackStd.ttf", 0, 0}, {"CREDITS", 0, 0},
+};
+
+std::string fileName(const Family& f, int n) {
+    std::string p = f.pattern;
+    const auto at = p.find("%d");
+    return at == std::string::npos ? p : p.substr(0, at) + std::to_string(n) + p.substr(at + 2);
+}
+
+} // namespace
+
+TEST(Catalogue, NamesEveryFileTheGameLoads) {
+    const auto have = names();
+    std::vector<std::string> missing;
+    for (const auto& f : kGameFiles)
+        for (int n = f.first; n <= f.last; ++n)
+            if (!have.count(fileName(f, n))) missing.push_back(fileName(f, n));
+    EXPECT_TRUE(missing.empty()) << "first missing: " << (missing.empty() ? "" : missing.front()) << " of "
+                                 << missing.size();
+}
+
+TEST(Catalogue, HasNoProblems) {
+    const auto problems = catalogue().check();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// The words are the game's lists, typos and all; a picture and voice are keyed to each.
+TEST(Catalogue, WordsAreTheGamesWordLists) {
+    EXPECT_EQ(words("object"),
+              (std::vector<std::string>{"Apple", "Ball", "Cat", "Dog", "Elephant", "Fish", "Guitar", "Horse",
+                                        "Ice-Creem", "Jirraf", "Kite", "Lion", "Mango", "Nest", "Orange", "Parrot",
+                                        "Queen", "Rose", "Sheep", "Tiger", "Umbrella", "Van", "Watermelon", "x-tree",
+                                        "Yatch", "Zebra"}));
+    EXPECT_EQ(words("number"),
+              (std::vector<std::string>{"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
+                                        "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen",
+                                        "Seventeen", "Eighteen", "Nineteen", "Twenty"}));
+    EXPECT_EQ(words("shape"),
+              (std::vector<std::string>{"circle", "triengle", "square", "ellipse", "rectangle", "kite", "heart",
+                                        "hexagone", "cylinder", "pentagon", "crescent", "star", "semicircle", "ring",
+                                        "crose"}));
+}
+
+TEST(Catalogue, EveryObjectVoiceSaysItsLetter) {
+    for (const auto& e : catalogue().sets.at("object").entries) {
+        const char letter = static_cast<char>('A' + e.index);
+        EXPECT_EQ(std::toupper(static_cast<unsigned char>(e.get("word")[0])), letter) << e.get("word");
+        EXPECT_EQ(e.get("say").substr(0, 2), std::string(1, letter) + ",") << e.get("say");
+    }
+}
+
+TEST(Catalogue, ContentSetsHoldDistinctEntries) {
+    for (const char* set : {"colour", "body", "pair", "shape"}) {
+        const auto w = words(set);
+        EXPECT_EQ(std::set<std::string>(w.begin(), w.end()).size(), w.size()) << set;
+    }
+    EXPECT_EQ(words("colour").size(), 15u);
+    EXPECT_EQ(words("body").size(), 31u);
+}
+
+TEST(Catalogue, RejectsMalformedLines) {
+    const char* bad[] = {
+        "asset V1_Object_%d.png - emoji",      // a numbered name without a range
+        "asset MS_BG.png 0..3 background",     // a single name with a range
+        "asset V1_Object_%d.png 5..2 emoji",   // an empty range
+        "asset X.png - emoji size",            // a field without a value
+        "set object 0 word=A word=B",          // a key given twice
+        "set object 0 say=\"A, for apple.",    // an unbalanced quote
+        "sound x.mp3 - speech",                // an unknown kind of line
+        "set object 0 word=A\nset object 2 word=C", // a gap in a set
+    };
+    for (const char* text : bad) EXPECT_THROW(parseCatalogue(text), std::runtime_error) << text;
+    try {
+        parseCatalogue("# fine\n\nasset A.png 1..2 emoji\n");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+    }
+}
+
+// A family that leaves out an entry, or a voice family missing for a spoken set, is caught
+// before anything is baked.
+TEST(Catalogue, CheckCatchesWordsPicturesAndVoicesDriftingApart) {
+    const std::string sets = "set thing 0 word=Apple emoji=1F34E say=\"A, for apple.\"\n"
+                             "set thing 1 word=Ball emoji=26BD say=\"B, for ball.\"\n";
+    auto problems = [&](const std::string& rules) { return parseCatalogue(sets + rules).check(); };
+    EXPECT_TRUE(problems("asset P_%d.png 0..1 emoji set=thing size=10x10\n"
+                         "asset S_%d.mp3 1..2 speech set=thing offset=1 seconds=0.1..2\n")
+                    .empty());
+    EXPECT_FALSE(problems("asset P_%d.png 0..0 emoji set=thing size=10x10\n"
+                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2\n")
+                     .empty());
+    EXPECT_FALSE(problems("asset P_%d.png 0..1 emoji set=thing size=10x10\n").empty()); // no voice
+    EXPECT_FALSE(problems("asset P_%d.png 0..1 emoji set=thing\n"
+                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2\n")
+                     .empty()); // no size
+    EXPECT_FALSE(problems("asset P_%d.png 0..1 emoji set=thing size=10x10\n"
+                          "asset P_%d.png 0..1 emoji set=thing size=10x10\n"
+                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2\n")
+                     .empty()); // the same file twice
+}

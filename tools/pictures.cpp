@@ -155,8 +155,8 @@ void scene(Ctx& x) {
         meadow(x, true);
         // A winding path up to the title stone.
         cairo_move_to(cr, W * 0.42, H);
-        cairo_curve_to(cr, W * 0.45, H * 0.85, W * 0.55, H * 0.8, W * 0.5, H * 0.62);
-        cairo_line_to(cr, W * 0.53, H * 0.62);
+        cairo_curve_to(cr, W * 0.45, H * 0.85, W * 0.55, H * 0.8, W * 0.5, H * 0.5);
+        cairo_line_to(cr, W * 0.53, H * 0.5);
         cairo_curve_to(cr, W * 0.6, H * 0.8, W * 0.55, H * 0.88, W * 0.62, H);
         cairo_close_path(cr);
         fill(cr, hex("F4D9A0"), 0.85);

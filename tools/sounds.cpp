@@ -205,12 +205,17 @@ SoundReport bakeSounds(const std::vector<SoundRequest>& requests, const std::str
     fs::create_directories(speechDir);
     fs::create_directories(mp3Dir);
 
-    // 1. Speech that is not in the cache yet.
+    // 1. Speech that is not in the cache yet, kept apart by the voice that speaks it, so
+    //    installing festival later replaces flite's takes.
+    const std::string voice = have("festival") ? "festival" : "flite";
+    auto speechWav = [&](const std::string& text) {
+        return speechDir + "/" + hashOf(std::string(kSpeechVersion) + voice + text) + ".wav";
+    };
     std::vector<std::pair<std::string, std::string>> todo;
     std::map<std::string, bool> queued;
     for (const auto& r : requests) {
         if (r.kind != SoundRequest::Kind::Speech) continue;
-        const std::string wav = speechDir + "/" + hashOf(std::string(kSpeechVersion) + r.text) + ".wav";
+        const std::string wav = speechWav(r.text);
         if (!fs::exists(wav) && !queued[wav]) {
             todo.emplace_back(r.text, wav);
             queued[wav] = true;
@@ -224,14 +229,14 @@ SoundReport bakeSounds(const std::vector<SoundRequest>& requests, const std::str
     runParallel(requests.size(), jobs, [&](std::size_t i) {
         const auto& r = requests[i];
         std::string source, make;
-        const std::string key = std::string(kPostVersion) + "|" + std::to_string(static_cast<int>(r.kind)) + "|" + r.text +
+        const std::string key = std::string(kPostVersion) + "|" + voice + "|" + std::to_string(static_cast<int>(r.kind)) + "|" + r.text +
                                 "|" + std::to_string(r.bpm) + "|" + std::to_string(r.beats);
         const std::string base = mp3Dir + "/" + hashOf(key);
         const std::string mp3 = base + ".mp3", wav = base + ".wav";
         if (!fs::exists(mp3)) {
             const std::string w = shellQuote(wav);
             if (r.kind == SoundRequest::Kind::Speech) {
-                const std::string raw = speechDir + "/" + hashOf(std::string(kSpeechVersion) + r.text) + ".wav";
+                const std::string raw = speechWav(r.text);
                 // Trim the silence at both ends, even out the level, no clicks at the edges.
                 run("sox " + shellQuote(raw) + " -r 22050 -c 1 -b 16 " + w +
                     " silence 1 0.02 0.4% reverse silence 1 0.02 0.4% reverse gain -n -6"

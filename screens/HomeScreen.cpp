@@ -1,8 +1,224 @@
 #include "screens/HomeScreen.h"
 
+#include <string>
+
+#include "app/Globals.h"
+#include "eng/Actions.h"
+#include "eng/Engine.h"
+#include "eng/Events.h"
+#include "eng/ParticleSystem.h"
+#include "eng/RenderTexture.h"
+#include "screens/LoadingScreen.h"
+
+namespace {
+
+constexpr eng::Vec2 kKidPositions[4] = {{223, 629}, {605, 659}, {227, 368}, {786, 429}};
+constexpr eng::Vec2 kTitlePositions[2] = {{479, 562}, {527, 500}};
+constexpr eng::Vec2 kPlayPosition{534, 106};
+constexpr eng::Vec2 kSharePosition{782, 156};
+constexpr eng::Vec2 kSoundPosition{289, 166};
+// How far the figure and the two other children start off-screen.
+constexpr float kOffScreen = 700;
+constexpr float kSqueeze = 0.8f;
+
+constexpr const char* kShareClass = "com/zuva/zuva/AppActivity";
+constexpr const char* kShareMethod = "callShare";
+constexpr const char* kShareSignature = "(Ljava/lang/String;)V";
+constexpr const char* kPhotoFile = "HomeScreen.png";
+
+std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+
+}  // namespace
+
 std::unique_ptr<eng::Scene> HomeScreen::scene() { return eng::Scene::createWith(eng::createNode<HomeScreen>()); }
 
 bool HomeScreen::init() {
     if (!eng::Layer::init()) return false;
+    using namespace eng;
+    Engine& engine = Engine::current();
+    const Size win = engine.director().getWinSize();
+    const Vec2 centre{win.width / 2, win.height / 2};
+
+    WhichLevel = 0;
+
+    MS_BG = addChild(Sprite::create("MS_BG.png"));
+    MS_BG->setPosition(centre);
+
+    auto* ambient = addChild(ParticleSystem::create("BGParticle.plist"));
+    ambient->setPosition(centre);
+    auto* butterflies = addChild(ParticleSystem::create("ButterflyPart.plist"), 9);
+    butterflies->setPosition(win.width / 2, -50);
+
+    MS_Lapasni = addChild(Sprite::create("MS_Lapasni.png"));
+    MS_Lapasni->setPosition(DesignX(914) + kOffScreen, DesignY(583));
+    MS_Stone = addChild(Sprite::create("MS_Stone.png"));
+    MS_Stone->setPosition(508, 488);
+    MS_Tree = addChild(Sprite::create("MS_Tree.png"));
+    MS_Tree->setPosition(74, 458);
+    auto* treeParticles = addChild(ParticleSystem::create("TreeParticle.plist"));
+    treeParticles->setPosition(78, 755);
+    treeParticles->resetSystem();
+
+    for (int k = 1; k <= 4; ++k) {
+        Sprite* kid = addChild(Sprite::create(numbered("MS_Kids_", k)));
+        kid->setPosition(kKidPositions[k - 1]);
+        kid->setOpacity(0);
+        MS_Kids[k - 1] = kid;
+    }
+    MS_OtherKids[0] = addChild(Sprite::create(numbered("MS_OtherKIds_", 1)));
+    MS_OtherKids[0]->setPosition(155, DesignY(136) - kOffScreen);
+    MS_OtherKids[1] = addChild(Sprite::create(numbered("MS_OtherKIds_", 2)));
+    MS_OtherKids[1]->setPosition(797, DesignY(70) - kOffScreen);
+
+    // The buttons grow up from their base line in the entrance; until then they have no height
+    // and so cannot be hit.
+    auto button = [this](const std::string& file, Vec2 at) {
+        Sprite* b = addChild(Sprite::create(file));
+        b->setPosition(at);
+        b->setAnchorPoint({0.5f, 0});
+        b->setScaleY(0);
+        return b;
+    };
+    MS_Play = button("MS_Play.png", kPlayPosition);
+    MS_Share = button("MS_Share.png", kSharePosition);
+    MS_Sound = button(isBG_Sound ? "MS_Sound_On.png" : "MS_Sound_Off.png", kSoundPosition);
+
+    for (int j = 1; j <= 2; ++j) {
+        Sprite* t = addChild(Sprite::create(numbered("MS_Ttitle_", j)));
+        t->setPosition(kTitlePositions[j - 1]);
+        t->setOpacity(0);
+        MS_Title[j - 1] = t;
+    }
+
+    // The children blink: each flicks to its alternate picture, out of step with the others.
+    for (int k = 1; k <= 4; ++k) {
+        Sprite* kid = MS_Kids[k - 1];
+        const std::string normal = numbered("MS_Kids_", k);
+        const std::string blink = numbered("MS_Kids_EB_", k);
+        kid->runAction(act::repeatForever(act::sequence(act::delay(k * 0.5), act::call([kid, blink] { kid->setTexture(blink); }),
+                                                        act::delay(0.2), act::call([kid, normal] { kid->setTexture(normal); }),
+                                                        act::delay(2.0))));
+    }
+
+    scheduleOnce([this] { createPlayArea(); }, 2.0, "createPlayArea");
+
+    if (KRO_isIphone5) setScaleX(kSqueeze);
+
+    auto touch = TouchListener::create();
+    touch->onTouchBegan = [this](Touch* t) { return onTouchBegan(t->getLocation()); };
+    touch->onTouchMoved = [this](Touch* t) { location_ = convertToNodeSpace(t->getLocation()); };
+    touch->onTouchEnded = [this](Touch* t) { location_ = convertToNodeSpace(t->getLocation()); };
+    engine.events().addListener(std::move(touch), this);
+    engine.events().setEnabled(true);
+    auto keys = KeyListener::create();
+    keys->onKeyReleased = [](KeyCode) {};  // the back key means nothing on the title screen
+    engine.events().addListener(std::move(keys), this);
     return true;
+}
+
+void HomeScreen::createPlayArea() {
+    using namespace eng;
+    const Vec2 figure = MS_Lapasni->getPosition();
+    MS_Lapasni->runAction(act::easeBackIn(act::moveTo(0.5, {figure.x - kOffScreen, figure.y})));
+    for (int k = 1; k <= 4; ++k) MS_Kids[k - 1]->runAction(act::sequence(act::delay(k * 0.3), act::fadeTo(1.0, 255)));
+    for (int j = 1; j <= 2; ++j) {
+        Sprite* kid = MS_OtherKids[j - 1];
+        const Vec2 p = kid->getPosition();
+        kid->runAction(act::sequence(act::delay(j * 0.2), act::easeBackIn(act::moveTo(0.5, {p.x, p.y + kOffScreen}))));
+    }
+    MS_BG->runAction(act::sequence(act::delay(0.5), act::call([this] {
+        MS_Play->runAction(act::easeBackOut(act::scaleTo(0.5, 1, 1)));
+        MS_Share->runAction(act::sequence(act::delay(0.2), act::easeBackOut(act::scaleTo(0.5, 1, 1))));
+        MS_Sound->runAction(act::sequence(act::delay(0.4), act::easeBackOut(act::scaleTo(0.5, 1, 1))));
+        for (int j = 1; j <= 2; ++j) MS_Title[j - 1]->runAction(act::sequence(act::delay(j * 0.3), act::fadeTo(1.0, 255)));
+        scheduleOnce([this] { RandomEffect(); }, 1.0, "RandomEffect");
+    })));
+}
+
+void HomeScreen::RandomEffect() {
+    using namespace eng;
+    switch (Engine::current().random().draw32() % 3) {
+        case 0:
+            MS_Play->runAction(act::repeat(act::sequence(act::rotateBy(0.2, -10), act::rotateBy(0.2, 10), act::rotateBy(0.2, 10),
+                                                         act::rotateBy(0.2, -10)),
+                                           2));
+            break;
+        case 1: MS_Share->runAction(act::jumpBy(0.2, {0, 0}, 30, 1)); break;
+        default: MS_Sound->runAction(act::jumpBy(0.2, {0, 0}, 30, 1)); break;
+    }
+    scheduleOnce([this] { RandomEffect(); }, 3.0, "RandomEffect");
+}
+
+bool HomeScreen::onTouchBegan(eng::Vec2 at) {
+    using namespace eng;
+    Engine& engine = Engine::current();
+    location_ = convertToNodeSpace(at);
+
+    if (MS_Play->getBoundingBox().containsPoint(location_)) {
+        // One way out: nothing else may be heard until the loading screen switches input back on.
+        engine.events().setEnabled(false);
+        unscheduleAllCallbacks();
+        MS_Play->stopAllActions();
+        auto* burst = addChild(ParticleSystem::create("ToolCompleteParticle.plist"));
+        burst->setPosition(MS_Play->getPositionX(), MS_Play->getPositionY() + 200);
+        burst->resetSystem();
+        engine.audio().playEffect("particle 1.mp3");
+        const float x = DesignX(1);
+        const float y = DesignY(1);
+        MS_Play->runAction(act::sequence(
+            act::easeIn(act::sequence(act::scaleTo(0.2, x * 0.8f, y * 1.1f), act::scaleTo(0.2, x * 1.05f, y * 0.85f), act::scaleTo(0.2, x, y)),
+                        1.0),
+            act::call([] { Engine::current().director().replaceScene(LoadingScreen::scene(), 1.0); })));
+    } else if (MS_Sound->getBoundingBox().containsPoint(location_)) {
+        engine.audio().playEffect("other button.mp3");
+        MS_Sound->runAction(act::sequence(act::scaleTo(0.2, DesignX(1) * 0.9f, DesignY(1) * 0.9f), act::scaleTo(0.2, DesignX(1), DesignY(1)),
+                                          act::call([this] { toggleSound(); })));
+    } else if (MS_Share->getBoundingBox().containsPoint(location_)) {
+        if (MS_Share->getOpacity() == 255) {
+            engine.audio().playEffect("other button.mp3");
+            capture_photo();
+            MS_Share->setOpacity(kShareBusy);
+            MS_BG->runAction(act::sequence(act::delay(2.0), act::call([this] { MS_Share->setOpacity(255); }),
+                                           act::call([this] { Call_ShareOption(); })));
+        }
+    }
+    return true;
+}
+
+void HomeScreen::toggleSound() {
+    auto& audio = eng::Engine::current().audio();
+    if (isBG_Sound) {
+        isBG_Sound = false;
+        audio.setBackgroundMusicVolume(0);
+        MS_Sound->setTexture("MS_Sound_Off.png");
+    } else {
+        isBG_Sound = true;
+        audio.setBackgroundMusicVolume(0.1f);
+        MS_Sound->setTexture("MS_Sound_On.png");
+    }
+}
+
+void HomeScreen::capture_photo() {
+    using namespace eng;
+    Engine::current().textures().removeAllTextures();
+    photoSaved_ = false;
+    auto canvas = RenderTexture::create(static_cast<int>(DesignX(1024)), static_cast<int>(DesignY(768)));
+    // The picture shows the screen unsqueezed; the squeeze comes back with the share call.
+    setScaleX(1);
+    if (!canvas) return;
+    canvas->setPosition({DesignX(512), DesignY(384)});
+    canvas->begin();
+    canvas->visit(*this);
+    canvas->end();
+    photoSaved_ = canvas->saveToFile(kPhotoFile);
+}
+
+void HomeScreen::Call_ShareOption() {
+    eng::Engine& engine = eng::Engine::current();
+    if (KRO_isIphone5) setScaleX(kSqueeze);
+    // A failed capture has already said why in the log; sharing would hand over a missing or
+    // stale picture.
+    if (!photoSaved_) return;
+    auto share = engine.host().findStaticMethod(kShareClass, kShareMethod, kShareSignature);
+    if (share) share(std::string("/") + kPhotoFile);
 }

@@ -1,8 +1,122 @@
 #include "screens/LevelScreen.h"
 
+#include <string>
+
+#include "app/Activities.h"
+#include "app/Globals.h"
+#include "eng/Actions.h"
+#include "eng/Engine.h"
+#include "eng/Events.h"
+#include "eng/ParticleSystem.h"
+#include "screens/HomeScreen.h"
+
 std::unique_ptr<eng::Scene> LevelScreen::scene() { return eng::Scene::createWith(eng::createNode<LevelScreen>()); }
 
 bool LevelScreen::init() {
     if (!eng::Layer::init()) return false;
+    using namespace eng;
+    Engine& engine = Engine::current();
+    const Size win = engine.director().getWinSize();
+
+    // Whoever came back from an activity has arrived.
+    IsLoadingSceenOpn = false;
+
+    LS_BG = addChild(Sprite::create("LS_BG.png"));
+    LS_BG->setPosition(win.width / 2, win.height / 2);
+    auto* particles = addChild(ParticleSystem::create("SplaceScreenParticle1.plist"));
+    particles->setPosition(512, 384);
+    particles->resetSystem();
+    LVL_Home_btn = addChild(Sprite::create("LVL_Home_btn.png"), 10);
+    LVL_Home_btn->setPosition(84, 689);
+
+    const float bgHeight = LS_BG->getContentSize().height;
+    contentSize = {kContentWidth, bgHeight};
+    viewSize = {kViewWidth, bgHeight * 1.5f};
+    scrollView = addChild(ScrollView::create(viewSize));
+    scrollView->setContentSize(contentSize);
+    scrollView->setAnchorPoint({0, 0});
+    scrollView->setPosition(0, 0);
+    scrollView->setDirection(ScrollView::Direction::Horizontal);
+
+    // The strip opens at its far end and glides back to the start; the child can drag it once
+    // the glide has settled.
+    scrollView->setContentOffset({-(contentSize.width - viewSize.width), 0}, false);
+    scrollView->setTouchEnabled(false);
+    LS_BG->runAction(act::sequence(act::delay(1.0), act::call([this] { scrollView->setContentOffsetInDuration({0, 0}, 1.0); }),
+                                   act::delay(1.05), act::call([this] { scrollView->setTouchEnabled(true); })));
+
+    Node* strip = scrollView->getContainer();
+    for (int k = 1; k <= kLevelCount; ++k) {
+        Sprite* b = strip->addChild(Sprite::create("LVL_level_" + std::to_string(k) + ".png"));
+        b->setPosition(512 + kButtonSpacing * static_cast<float>(k - 1), contentSize.height * 0.5f);
+        LVL_level[k - 1] = b;
+    }
+    if (KRO_isIphone5) {
+        for (Sprite* b : LVL_level) b->setScaleX(0.8f);
+        LVL_Home_btn->setScaleX(0.8f);
+    }
+
+    auto touch = TouchListener::create();
+    touch->onTouchBegan = [this](Touch* t) { return onTouchBegan(t->getLocation()); };
+    touch->onTouchMoved = [this](Touch* t) { location_ = convertToNodeSpace(t->getLocation()); };
+    touch->onTouchEnded = [this](Touch* t) { onTouchEnded(t->getLocation()); };
+    engine.events().addListener(std::move(touch), this);
+    engine.events().setEnabled(true);
+    auto keys = KeyListener::create();
+    keys->onKeyReleased = [](KeyCode) {};  // the back key goes nowhere from here
+    engine.events().addListener(std::move(keys), this);
     return true;
+}
+
+bool LevelScreen::onTouchBegan(eng::Vec2 at) {
+    using namespace eng;
+    location_ = touchStart_ = convertToNodeSpace(at);
+    // Home works at any time, the opening glide included.
+    if (LVL_Home_btn->getBoundingBox().containsPoint(location_) && LVL_Home_btn->getOpacity() == 255) {
+        Engine& engine = Engine::current();
+        engine.audio().playEffect("particle 1.mp3");
+        LVL_Home_btn->setOpacity(254);
+        LS_BG->runAction(act::delay(2.0));
+        engine.director().replaceScene(HomeScreen::scene(), 1.0);
+    }
+    return true;
+}
+
+void LevelScreen::onTouchEnded(eng::Vec2 at) {
+    using namespace eng;
+    location_ = convertToNodeSpace(at);
+    if (location_.distance(touchStart_) >= kDragDistance) return;
+    const Rect view{scrollView->getPosition(), viewSize};
+    if (!view.containsPoint(location_) || LS_BG->getNumberOfRunningActions() > 0) return;
+
+    const Vec2 inContent = scrollView->convertToNodeSpace(at) - scrollView->getContentOffset();
+    for (int k = 1; k <= kLevelCount; ++k) {
+        if (LVL_level[k - 1]->getBoundingBox().containsPoint(inContent)) {
+            selectLevel(k);
+            return;
+        }
+    }
+}
+
+void LevelScreen::selectLevel(int k) {
+    using namespace eng;
+    Engine& engine = Engine::current();
+    Sprite* button = LVL_level[k - 1];
+    auto* burst = scrollView->getContainer()->addChild(ParticleSystem::create("ToolCompleteParticle.plist"), 10);
+    burst->setPosition(button->getPosition());
+    burst->resetSystem();
+    // Locks further level taps while this one plays out.
+    LS_BG->runAction(act::delay(2.0));
+    WhichLevel = k;
+    engine.audio().playEffect("particle 1.mp3");
+    button->runAction(act::sequence(act::easeBackOut(act::scaleTo(0.3, 0.9f)), act::scaleTo(0.3, 1), act::call([] {
+                                        if (WhichLevel < 1 || WhichLevel > kLevelCount) return;
+                                        Engine& e = Engine::current();
+                                        auto next = createActivityScene(WhichLevel);
+                                        if (!next) {
+                                            e.log("level " + std::to_string(WhichLevel) + ": activity not there yet");
+                                            return;
+                                        }
+                                        e.director().replaceScene(std::move(next), 1.0);
+                                    })));
 }

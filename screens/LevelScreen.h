@@ -1,13 +1,41 @@
 #pragma once
+// The activity chooser: a strip of fourteen level buttons in a horizontal scroll view. It opens
+// scrolled to the far end and glides back to the start; a tap (not a drag) on a button starts
+// that activity, and the home button goes back to the title screen.
 
 #include <memory>
 
 #include "eng/Layer.h"
+#include "eng/Math.h"
 #include "eng/Scene.h"
+#include "eng/ScrollView.h"
+#include "eng/Sprite.h"
 
 class LevelScreen : public eng::Layer {
 public:
     static std::unique_ptr<eng::Scene> scene();
     bool init() override;
     const char* typeName() const override { return "LevelScreen"; }
+
+    static constexpr int kLevelCount = 14;
+    // A touch that travels this far or more is a drag of the strip, not a tap.
+    static constexpr float kDragDistance = 10;
+    static constexpr float kContentWidth = 11800;
+    static constexpr float kViewWidth = 1500;
+    static constexpr float kButtonSpacing = 800;
+
+private:
+    bool onTouchBegan(eng::Vec2 at);
+    void onTouchEnded(eng::Vec2 at);
+    void selectLevel(int k);
+
+    // Also the lock: while it runs an action, level taps are ignored.
+    eng::Sprite* LS_BG = nullptr;
+    eng::Sprite* LVL_Home_btn = nullptr;
+    eng::ScrollView* scrollView = nullptr;
+    eng::Size contentSize;
+    eng::Size viewSize;
+    eng::Sprite* LVL_level[kLevelCount] = {};
+    eng::Vec2 touchStart_;
+    eng::Vec2 location_;
 };

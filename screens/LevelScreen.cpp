@@ -42,8 +42,11 @@ bool LevelScreen::init() {
     // the glide has settled.
     scrollView->setContentOffset({-(contentSize.width - viewSize.width), 0}, false);
     scrollView->setTouchEnabled(false);
-    LS_BG->runAction(act::sequence(act::delay(1.0), act::call([this] { scrollView->setContentOffsetInDuration({0, 0}, 1.0); }),
-                                   act::delay(1.05), act::call([this] { scrollView->setTouchEnabled(true); })));
+    // 1 s at the far end, 1 s of glide, then 1.05 s more before the strip is the child's: the
+    // background stays busy the whole 3.05 s, which keeps level taps out.
+    constexpr double kGlide = 1.0;
+    LS_BG->runAction(act::sequence(act::delay(1.0), act::call([this] { scrollView->setContentOffsetInDuration({0, 0}, kGlide); }),
+                                   act::delay(kGlide + 1.05), act::call([this] { scrollView->setTouchEnabled(true); })));
 
     Node* strip = scrollView->getContainer();
     for (int k = 1; k <= kLevelCount; ++k) {

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Harness.h"
+#include "ScreenProbe.h"
+#include "app/Activities.h"
+#include "app/Globals.h"
+#include "eng/Engine.h"
+#include "eng/ScrollView.h"
+#include "screens/LevelScreen.h"
+
+namespace {
+
+struct Levels {
+    test::Harness h;
+    LevelScreen* screen = nullptr;
+    Levels() {
+        KRO_isIphone5 = true;
+        IsLoadingSceenOpn = true;
+        screen = h.run(eng::createNode<LevelScreen>());
+    }
+    eng::ScrollView* strip() {
+        for (const auto& c : screen->getChildren())
+            if (auto* sv = dynamic_cast<eng::ScrollView*>(c.get())) return sv;
+        return nullptr;
+    }
+    eng::Sprite* button(int k) { return probe::sprite(h, "LVL_level_" + std::to_string(k) + ".png"); }
+    // After the opening glide: the strip at its start, dragging allowed, taps heard.
+    void settle() { h.advanceTo(3.1); }
+    bool logged(const std::string& text) const {
+        return std::any_of(h.logs.begin(), h.logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+};
+
+}  // namespace
+
+TEST(LevelScreen, OpensAtTheFarEndGlidesBackAndIgnoresLevelTapsUntilSettled) {
+    Levels l;
+    EXPECT_FALSE(IsLoadingSceenOpn);
+    eng::ScrollView* strip = l.strip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FLOAT_EQ(strip->getContentOffset().x, -10300);
+    EXPECT_FALSE(strip->isTouchEnabled());
+    EXPECT_FLOAT_EQ(l.button(1)->getScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(l.button(3)->getPositionX(), 512 + 1600);
+
+    l.h.advanceTo(0.95);
+    EXPECT_FLOAT_EQ(strip->getContentOffset().x, -10300);
+    l.h.advanceTo(1.5);
+    EXPECT_GT(strip->getContentOffset().x, -10300);
+    EXPECT_LT(strip->getContentOffset().x, 0);
+    l.h.advanceTo(2.1);
+    EXPECT_FLOAT_EQ(strip->getContentOffset().x, 0);
+
+    // Button 1 now sits under (512, 40), but the screen is still locked.
+    probe::tapOn(l.h, *l.button(1));
+    l.h.advanceTo(3.0);
+    EXPECT_FALSE(strip->isTouchEnabled());
+    EXPECT_EQ(WhichLevel, 0);
+    EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 0);
+
+    l.h.advanceTo(3.1);
+    EXPECT_TRUE(strip->isTouchEnabled());
+    probe::tapOn(l.h, *l.button(1));
+    EXPECT_EQ(WhichLevel, 1);
+}
+
+TEST(LevelScreen, ATouchThatTravelsTenUnitsIsADragNotATap) {
+    struct Case {
+        float travel;
+        int selects;
+    };
+    for (const Case& c : {Case{12, 0}, Case{10, 0}, Case{9, 3}, Case{0, 3}}) {
+        SCOPED_TRACE(c.travel);
+        Levels l;
+        l.settle();
+        l.strip()->setContentOffset({-1600, 0});  // button 3 under the middle of the screen
+        const eng::Vec2 at = probe::centreOf(*l.button(3));
+        l.h.down(at.x, at.y);
+        l.h.move(at.x + c.travel, at.y);
+        l.h.up(at.x + c.travel, at.y);
+        EXPECT_EQ(WhichLevel, c.selects);
+    }
+}
+
+TEST(LevelScreen, DraggingScrollsTheStripAndAGapBetweenButtonsSelectsNothing) {
+    Levels l;
+    l.settle();
+    eng::ScrollView* strip = l.strip();
+    l.h.down(900, 40);
+    for (int i = 1; i <= 8; ++i) l.h.move(900 - 50.f * static_cast<float>(i), 40);
+    l.h.up(500, 40);
+    EXPECT_LT(strip->getContentOffset().x, -300);
+    l.h.advance(3);  // the glide after the fling dies out
+    strip->setContentOffset({0, 0});
+    l.h.tap(912, 40);  // halfway between buttons 1 and 2
+    EXPECT_EQ(WhichLevel, 0);
+    EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 0);
+}
+
+TEST(LevelScreen, HomeButtonWorksDuringTheOpeningGlide) {
+    Levels l;
+    l.h.advanceTo(1.5);
+    eng::Sprite* home = probe::sprite(l.h, "LVL_Home_btn.png");
+    probe::tapOn(l.h, *home);
+    EXPECT_EQ(l.h.sceneName(), "HomeScreen");
+    EXPECT_EQ(home->getOpacity(), 254);
+    EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 1);
+}
+
+TEST(LevelScreen, ALevelWhoseActivityIsMissingOpensNothingAndTheScreenStaysUsable) {
+    int missing = 0;
+    for (int k = LevelScreen::kLevelCount; k >= 1 && missing == 0; --k) {
+        test::Harness probeHarness;
+        if (!createActivityScene(k)) missing = k;
+    }
+    if (missing == 0) GTEST_SKIP() << "every activity is there";
+    Levels l;
+    l.settle();
+    l.strip()->setContentOffset({-800.f * static_cast<float>(missing - 1), 0});
+    probe::tapOn(l.h, *l.button(missing));
+    EXPECT_EQ(WhichLevel, missing);
+    l.h.advance(0.25);
+    EXPECT_GT(l.button(missing)->getScaleX(), 0.85f);  // the pulse
+    l.h.advance(0.4);
+    EXPECT_EQ(l.h.sceneName(), "LevelScreen");
+    EXPECT_TRUE(l.logged("not there yet"));
+
+    // Locked for 2 s after the selection, then taps are heard again.
+    l.h.advance(1.0);
+    probe::tapOn(l.h, *l.button(missing));
+    EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 1);
+    l.h.advance(1.0);
+    probe::tapOn(l.h, *l.button(missing));
+    EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 2);
+}
+
+TEST(LevelScreen, ALevelWhoseActivityExistsOpensItAfterThePulse) {
+    int present = 0;
+    for (int k = 1; k <= LevelScreen::kLevelCount && present == 0; ++k) {
+        test::Harness probeHarness;
+        if (createActivityScene(k)) present = k;
+    }
+    if (present == 0) GTEST_SKIP() << "no activity built yet";
+    Levels l;
+    l.settle();
+    l.strip()->setContentOffset({-800.f * static_cast<float>(present - 1), 0});
+    probe::tapOn(l.h, *l.button(present));
+    EXPECT_EQ(WhichLevel, present);
+    l.h.advance(0.55);
+    EXPECT_EQ(l.h.sceneName(), "LevelScreen");
+    l.h.advance(0.1);
+    EXPECT_NE(l.h.sceneName(), "LevelScreen");
+    EXPECT_EQ(l.h.scenes.size(), 2u);
+}

@@ -2,9 +2,14 @@
 // The SDL2 platform: what main and the driver use to put the engine on a window, or on a
 // headless software surface with no display and no audio device.
 //
-// create() installs into the engine: the view (frame size = window size), the renderer, the
-// resource loader (pictures, fonts, particle files from the asset folder), the audio engine,
-// the host calls (the desktop share call), the ad bridge (logs only) and the writable folder.
+// create() installs into the engine: the view maker (a view's frame size is the window size;
+// the game makes its view at launch, and a view already there gets the window size), the
+// renderer, the resource loader (pictures, fonts, particle files from the asset folder), the
+// audio engine (the engine's silent one stays when there is no device), the host calls (the
+// desktop share call), and the writable folder. The ad bridge stays the engine's logging one.
+//
+// Make the engine first and destroy the platform before it: the platform's destructor takes
+// its renderer back out of the engine and silences the audio.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +28,7 @@ struct Options {
     bool fullscreen = false;
     std::string assetDir;       // empty: found as resolveAssetDir() says
     bool audio = true;          // false: the engine's silent audio, no mixer
+    std::string writableDir;    // empty: the user's data folder (SDL_GetPrefPath)
 };
 
 // The asset folder: `flag` when not empty, else $ZUVA_ASSETS, else "assets" beside the
@@ -35,10 +41,20 @@ public:
     static std::unique_ptr<Platform> create(eng::Engine& engine, const Options& options, std::string* error);
     virtual ~Platform() = default;
 
-    // The windowed loop: SDL events to engine input and the app's background/foreground
-    // hooks, a step of the measured time (at most 0.1 s), a present at the display's rate.
-    // Returns the process exit code when the window closes or the director ends.
+    // Hands the app to the engine and launches it (initContextAttrs, then
+    // applicationDidFinishLaunching); returns what the launch returned. run() does this first;
+    // a headless caller that steps the engine itself calls launch() once instead.
+    virtual bool launch(eng::Application& app) = 0;
+
+    // The windowed loop: launch(), then SDL events to engine input and the app's
+    // background/foreground hooks, a step of the measured time (at most 0.1 s), a present at
+    // the display's rate. Returns the process exit code when the window closes or the
+    // director ends (1 when the launch failed). Headless: launch() only, returns 0.
     virtual int run(eng::Application& app) = 0;
+
+    // Feeds one SDL_Event (passed as a pointer to it) through the loop's event handling, as
+    // run() does; for tests and for callers that poll events themselves.
+    virtual void handleEvent(const void* sdlEvent, eng::Application& app) = 0;
 
     // Headless: when off, frames are not drawn (the scene walk still happens), which makes a
     // run much faster; captures (render-to-texture) still work.

@@ -1,0 +1,65 @@
+#pragma once
+// The engine's audio over SDL2_mixer: one looped music track, effects from a cache of loaded
+// chunks on 32 channels, so praise, voice and tap sounds never cut each other off. Each play
+// gets a fresh id (never 0); the id stands for its channel only while that play lasts, so a
+// stale id stops nothing.
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eng/Engine.h"
+#include "eng/Services.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace plat {
+
+class MixerAudio : public eng::AudioEngine {
+public:
+    // Opens the device; null (with a log line) when there is none.
+    static std::unique_ptr<MixerAudio> open(eng::Engine& engine, const std::string& assetDir);
+    MixerAudio(eng::Engine& engine, std::string assetDir);
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void setBackgroundMusicVolume(float volume) override;
+    float getBackgroundMusicVolume() const override { return volume_; }
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAll() override;
+    void resumeAll() override;
+
+    // Whether the play with this id is still sounding.
+    bool isPlaying(unsigned id) const;
+    // Closes the device; afterwards everything is silent (ids still count).
+    void shutdown();
+
+    static constexpr int kChannels = 32;
+
+private:
+    static void channelFinished(int channel);
+    std::string pathOf(const std::string& file) const;
+    unsigned nextId();
+
+    eng::Engine& engine_;
+    std::string dir_;
+    bool open_ = false;
+    float volume_ = 1;
+    unsigned lastId_ = 0;
+    Mix_Music* music_ = nullptr;
+    std::string musicFile_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    // The id playing on each channel, 0 when idle; the mixer clears it from its own thread.
+    std::array<std::atomic<unsigned>, kChannels> channelIds_{};
+    static MixerAudio* active_;
+};
+
+}  // namespace plat

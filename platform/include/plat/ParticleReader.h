@@ -1,0 +1,33 @@
+#pragma once
+// Reads the particle-designer property list (XML plist) into the engine's description.
+// Anything malformed (not a plist, a number that is not a number, an embedded picture whose
+// base64 or gzip is broken) rejects the whole file with a reason; nothing here can crash.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "eng/Resources.h"
+
+namespace plat {
+
+struct ParticleFile {
+    eng::ParticleConfig config;  // texture not set: that is the loader's job
+    std::string textureFile;     // textureFileName, may be empty
+    std::vector<uint8_t> embeddedPicture;  // decoded textureImageData (PNG bytes), may be empty
+};
+
+struct ParticleReadResult {
+    std::optional<ParticleFile> file;
+    std::string error;  // why it was rejected
+};
+
+ParticleReadResult readParticleFile(const std::string& xml);
+
+// Base64 (whitespace ignored); nothing when a character is not of the alphabet.
+std::optional<std::vector<uint8_t>> decodeBase64(const std::string& text);
+// gzip or zlib data inflated; raw data (no such header) returned as it is. Nothing when broken.
+std::optional<std::vector<uint8_t>> inflateIfPacked(const std::vector<uint8_t>& data);
+
+}  // namespace plat

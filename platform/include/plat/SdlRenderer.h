@@ -1,0 +1,89 @@
+#pragma once
+// The engine's renderer on SDL_Renderer. World (design) units, y up, are stretched over the
+// output: the window's pixels, or during a capture the capture's w x h pixels one to one.
+//
+// Axis-aligned quads (flips included) go through SDL_RenderCopyExF; any other quad (rotated,
+// sheared) through SDL_RenderGeometry. Both give the same picture; the first is much cheaper
+// on the software renderer.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "eng/Renderer.h"
+#include "plat/SdlTexture.h"
+
+namespace plat {
+
+class SdlRenderer : public eng::Renderer {
+public:
+    // Takes the SDL renderer. `worldSize` gives the design size the output stands for.
+    SdlRenderer(SDL_Renderer* renderer, std::function<eng::Size()> worldSize);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void drawTexture(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate,
+                     eng::BlendMode blend) override;
+    void drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
+                       eng::BlendMode blend) override;
+    void fillRect(const eng::Rect& rect, eng::Color4B color) override;
+    void pushClip(const eng::Rect& rect) override;
+    void popClip() override;
+    bool beginCapture(int width, int height) override;
+    void endCapture() override;
+    bool saveCapture(const std::string& pngPath) override;
+
+    // Frame drawing off: everything outside a capture is skipped.
+    void setFrameDrawing(bool on) { frameDrawing_ = on; }
+    bool frameDrawing() const { return frameDrawing_; }
+    // Every quad through the geometry path (to compare the two paths).
+    void setForceGeometry(bool on) { forceGeometry_ = on; }
+    // The output's size in pixels; call after the window changed size.
+    void refreshOutputSize();
+    // The current output (the window or surface) read back as an RGBA surface; the caller frees it.
+    SDL_Surface* readOutput() const;
+    // The last captured picture (owned by the renderer), null before the first capture.
+    SDL_Surface* lastCapture() const { return capture_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    const std::shared_ptr<RenderContext>& context() const { return context_; }
+
+private:
+    struct Target {
+        float width = 0, height = 0;  // pixels
+        float scaleX = 1, scaleY = 1; // pixels per world unit
+    };
+    bool skipping() const { return !capturing() && !frameDrawing_; }
+    bool capturing() const { return captureTexture_ != nullptr; }
+    void updateMapping();
+    SDL_FPoint toPixel(eng::Vec2 p) const;
+    SDL_Texture* sdlTexture(const eng::Texture& texture);
+    void applyBlend(SDL_Texture* texture, eng::BlendMode blend);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<RenderContext> context_;
+    std::function<eng::Size()> worldSize_;
+    int outputW_ = 0, outputH_ = 0;
+    Target target_;
+    bool frameDrawing_ = true;
+    bool forceGeometry_ = false;
+    SDL_BlendMode premultiplied_;
+    bool premultipliedWorks_ = true;
+    struct Clip {
+        SDL_Rect rect;
+        bool empty;
+    };
+    std::vector<Clip> clips_;
+    std::vector<Clip> savedClips_;
+    bool clippedOut_ = false;
+    SDL_Texture* captureTexture_ = nullptr;
+    SDL_Surface* capture_ = nullptr;
+    std::shared_ptr<SdlTexture> placeholder_;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+}  // namespace plat

@@ -1,0 +1,143 @@
+#include "plat/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat {
+
+MixerAudio* MixerAudio::active_ = nullptr;
+
+std::unique_ptr<MixerAudio> MixerAudio::open(eng::Engine& engine, const std::string& assetDir) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine.log(std::string("audio: no audio device (") + SDL_GetError() + "), the game runs silent");
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        engine.log(std::string("audio: no audio device (") + Mix_GetError() + "), the game runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto audio = std::make_unique<MixerAudio>(engine, assetDir);
+    audio->open_ = true;
+    Mix_AllocateChannels(kChannels);
+    active_ = audio.get();
+    Mix_ChannelFinished(&MixerAudio::channelFinished);
+    return audio;
+}
+
+MixerAudio::MixerAudio(eng::Engine& engine, std::string assetDir) : engine_(engine), dir_(std::move(assetDir)) {}
+
+MixerAudio::~MixerAudio() { shutdown(); }
+
+void MixerAudio::shutdown() {
+    if (!open_) return;
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    for (auto& [file, chunk] : chunks_)
+        if (chunk) Mix_FreeChunk(chunk);
+    chunks_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+    for (auto& id : channelIds_) id = 0;
+    if (active_ == this) active_ = nullptr;
+}
+
+void MixerAudio::channelFinished(int channel) {
+    // Called by the mixer (possibly from its own thread): only forget the channel's id.
+    if (active_ && channel >= 0 && channel < static_cast<int>(active_->channelIds_.size()))
+        active_->channelIds_[static_cast<size_t>(channel)] = 0;
+}
+
+std::string MixerAudio::pathOf(const std::string& file) const {
+    if (dir_.empty() || (!file.empty() && file[0] == '/')) return file;
+    return dir_.back() == '/' ? dir_ + file : dir_ + "/" + file;
+}
+
+unsigned MixerAudio::nextId() {
+    if (++lastId_ == 0) lastId_ = 1;
+    return lastId_;
+}
+
+void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    if (!open_) return;
+    if (file != musicFile_ || !music_) {
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        music_ = Mix_LoadMUS(pathOf(file).c_str());
+        musicFile_ = file;
+        if (!music_) {
+            engine_.reportMissing(file, std::string("music missing or unreadable (") + Mix_GetError() + ")");
+            return;
+        }
+    }
+    Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    Mix_PlayMusic(music_, loop ? -1 : 1);
+}
+
+void MixerAudio::setBackgroundMusicVolume(float volume) {
+    volume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+    if (open_) Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+}
+
+unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float, float gain) {
+    const unsigned id = nextId();
+    if (!open_) return id;
+    auto it = chunks_.find(file);
+    if (it == chunks_.end()) {
+        Mix_Chunk* chunk = Mix_LoadWAV(pathOf(file).c_str());
+        if (!chunk) engine_.reportMissing(file, std::string("sound missing or unreadable (") + Mix_GetError() + ")");
+        it = chunks_.emplace(file, chunk).first;
+    }
+    if (!it->second) return id;  // silent, but the caller still has a valid id
+    Mix_VolumeChunk(it->second, static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    const int channel = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
+    if (channel >= 0 && channel < static_cast<int>(channelIds_.size()))
+        channelIds_[static_cast<size_t>(channel)] = id;
+    return id;
+}
+
+bool MixerAudio::isPlaying(unsigned id) const {
+    if (id == 0) return false;
+    for (size_t ch = 0; ch < channelIds_.size(); ++ch)
+        if (channelIds_[ch] == id) return Mix_Playing(static_cast<int>(ch)) != 0;
+    return false;
+}
+
+void MixerAudio::stopEffect(unsigned id) {
+    if (!open_ || id == 0) return;
+    for (size_t ch = 0; ch < channelIds_.size(); ++ch) {
+        if (channelIds_[ch] != id) continue;
+        channelIds_[ch] = 0;
+        Mix_HaltChannel(static_cast<int>(ch));
+        return;
+    }
+}
+
+void MixerAudio::stopAllEffects() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& id : channelIds_) id = 0;
+}
+
+void MixerAudio::pauseAll() {
+    if (!open_) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void MixerAudio::resumeAll() {
+    if (!open_) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
+}  // namespace plat

@@ -1,0 +1,271 @@
+#include "plat/Platform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "eng/Director.h"
+#include "eng/Events.h"
+#include "eng/View.h"
+#include "plat/AssetLoader.h"
+#include "plat/DesktopHost.h"
+#include "plat/MixerAudio.h"
+#include "plat/SdlRenderer.h"
+
+namespace plat {
+
+namespace {
+
+eng::KeyCode keyFrom(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::Num0) + (k - SDLK_0));
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return eng::KeyCode::Back;
+        case SDLK_SPACE: return eng::KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return eng::KeyCode::Enter;
+        case SDLK_BACKSPACE: return eng::KeyCode::Backspace;
+        case SDLK_TAB: return eng::KeyCode::Tab;
+        case SDLK_LEFT: return eng::KeyCode::Left;
+        case SDLK_RIGHT: return eng::KeyCode::Right;
+        case SDLK_UP: return eng::KeyCode::Up;
+        case SDLK_DOWN: return eng::KeyCode::Down;
+        default: return eng::KeyCode::Unknown;
+    }
+}
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform(eng::Engine& engine, const Options& options) : engine_(engine), options_(options) {}
+
+    ~SdlPlatform() override {
+        if (engine_.renderer() == renderer_.get()) engine_.setRenderer(nullptr);
+        if (audio_) audio_->shutdown();  // the engine keeps the object, silent from now on
+        renderer_.reset();
+        SDL_FreeSurface(surface_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    bool setUp(std::string* error) {
+        const bool headless = options_.headless;
+        if (headless) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        }
+        SDL_SetHint(SDL_HINT_APP_NAME, "Zuva");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", "zuva", 0);
+        // Touches arrive as touches and the mouse as the mouse: one path each, never both.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, "SDL");
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        if (!TTF_WasInit() && TTF_Init() != 0) return fail(error, "SDL_ttf");
+
+        width_ = std::max(1, options_.width);
+        height_ = std::max(1, options_.height);
+        SDL_Renderer* r = nullptr;
+        if (headless) {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!surface_) return fail(error, "the drawing surface");
+            r = SDL_CreateSoftwareRenderer(surface_);
+        } else {
+            Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+            if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            window_ = SDL_CreateWindow("Zuva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags);
+            if (!window_) return fail(error, "the window");
+            r = SDL_CreateRenderer(window_, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+            if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            SDL_GetWindowSize(window_, &width_, &height_);
+        }
+        if (!r) return fail(error, "the renderer");
+        renderer_ = std::make_unique<SdlRenderer>(r, [this] { return engine_.director().getWinSize(); });
+
+        // The game makes its view at launch; it covers the window.
+        engine_.director().setViewMaker(
+            [this](const std::string& name) { return std::make_unique<eng::View>(name, windowSize()); });
+        if (eng::View* v = engine_.director().getView()) v->setFrameSize(windowSize());
+
+        const std::string dir = options_.assetDir.empty() ? resolveAssetDir("", nullptr) : options_.assetDir;
+        engine_.setAssetDir(dir);
+        engine_.setLoader(std::make_unique<AssetLoader>(engine_, dir));
+        engine_.setRenderer(renderer_.get());
+        engine_.setHost(std::make_unique<DesktopHost>(engine_));
+        if (options_.audio) {
+            if (auto audio = MixerAudio::open(engine_, dir)) {
+                audio_ = audio.get();
+                engine_.setAudio(std::move(audio));
+            }
+        }
+        if (!options_.writableDir.empty()) {
+            engine_.setWritablePath(options_.writableDir);
+        } else if (char* pref = SDL_GetPrefPath("Zuva", "zuva")) {
+            engine_.setWritablePath(pref);
+            SDL_free(pref);
+        } else {
+            engine_.setWritablePath("");
+            engine_.log(std::string("files: no writable folder (") + SDL_GetError() + ")");
+        }
+        return true;
+    }
+
+    bool launch(eng::Application& app) override {
+        engine_.setApplication(&app);
+        app.initContextAttrs();
+        return app.applicationDidFinishLaunching();
+    }
+
+    int run(eng::Application& app) override {
+        if (!launch(app)) return 1;
+        if (options_.headless) return 0;  // the caller steps a headless engine itself
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        while (!quit_ && !engine_.director().hasEnded()) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) handle(ev, app);
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const double dt = std::min(0.1, static_cast<double>(now - last) / freq);
+            last = now;
+            engine_.stepFrame(dt);
+            SDL_RenderPresent(renderer_->sdl());
+            // A minimised window does not wait for the display; do not spin.
+            if (background_) SDL_Delay(16);
+        }
+        return 0;
+    }
+
+    void setFrameDrawing(bool on) override { renderer_->setFrameDrawing(on); }
+
+    bool saveScreenshot(const std::string& pngPath) override {
+        const bool was = renderer_->frameDrawing();
+        renderer_->setFrameDrawing(true);
+        engine_.director().drawFrame(*renderer_);
+        renderer_->setFrameDrawing(was);
+        SDL_Surface* pic = renderer_->readOutput();
+        const bool ok = pic && IMG_SavePNG(pic, pngPath.c_str()) == 0;
+        SDL_FreeSurface(pic);
+        if (!ok) engine_.log("screenshot: could not write " + pngPath + " (" + SDL_GetError() + ")");
+        return ok;
+    }
+
+    eng::Size windowSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+
+    void handleEvent(const void* sdlEvent, eng::Application& app) override {
+        if (sdlEvent) handle(*static_cast<const SDL_Event*>(sdlEvent), app);
+    }
+
+private:
+    bool fail(std::string* error, const char* what) {
+        if (error) *error = std::string("cannot set up ") + what + ": " + SDL_GetError();
+        return false;
+    }
+
+    void toBackground(eng::Application& app) {
+        if (background_) return;
+        background_ = true;
+        app.applicationDidEnterBackground();
+    }
+    void toForeground(eng::Application& app) {
+        if (!background_) return;
+        background_ = false;
+        app.applicationWillEnterForeground();
+    }
+
+    void resized(int w, int h) {
+        width_ = std::max(1, w);
+        height_ = std::max(1, h);
+        if (eng::View* v = engine_.director().getView()) v->setFrameSize(windowSize());
+        renderer_->refreshOutputSize();
+    }
+
+    void touch(eng::TouchPhase phase, float x, float y) { engine_.postTouchInWindow(phase, 0, {x, y}); }
+
+    void handle(const SDL_Event& ev, eng::Application& app) {
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: toBackground(app); break;
+            case SDL_APP_DIDENTERFOREGROUND: toForeground(app); break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED: toBackground(app); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: toForeground(app); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: resized(ev.window.data1, ev.window.data2); break;
+                    case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                if (mouseDown_ || fingerDown_) break;
+                mouseDown_ = true;
+                touch(eng::TouchPhase::Began, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                touch(eng::TouchPhase::Moved, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                touch(eng::TouchPhase::Ended, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                break;
+            case SDL_FINGERDOWN:
+                // The first finger is the touch; others are ignored until it lifts.
+                if (fingerDown_ || mouseDown_) break;
+                fingerDown_ = true;
+                finger_ = ev.tfinger.fingerId;
+                touch(eng::TouchPhase::Began, ev.tfinger.x * static_cast<float>(width_),
+                      ev.tfinger.y * static_cast<float>(height_));
+                break;
+            case SDL_FINGERMOTION:
+                if (!fingerDown_ || ev.tfinger.fingerId != finger_) break;
+                touch(eng::TouchPhase::Moved, ev.tfinger.x * static_cast<float>(width_),
+                      ev.tfinger.y * static_cast<float>(height_));
+                break;
+            case SDL_FINGERUP:
+                if (!fingerDown_ || ev.tfinger.fingerId != finger_) break;
+                fingerDown_ = false;
+                touch(eng::TouchPhase::Ended, ev.tfinger.x * static_cast<float>(width_),
+                      ev.tfinger.y * static_cast<float>(height_));
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (ev.key.repeat) break;
+                const eng::KeyCode k = keyFrom(ev.key.keysym.sym);
+                if (k != eng::KeyCode::Unknown) engine_.postKey(ev.type == SDL_KEYDOWN, k);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    eng::Engine& engine_;
+    Options options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    MixerAudio* audio_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool quit_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> Platform::create(eng::Engine& engine, const Options& options, std::string* error) {
+    auto p = std::make_unique<SdlPlatform>(engine, options);
+    if (!p->setUp(error)) return nullptr;
+    return p;
+}
+
+}  // namespace plat

@@ -1,0 +1,252 @@
+#include "plat/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat {
+
+namespace {
+
+SDL_Color toSdl(eng::Color4B c) { return {c.r, c.g, c.b, c.a}; }
+
+// The picture for textures that have no pixels of their own (made by the engine or a test):
+// a magenta and grey checker nobody can miss.
+std::shared_ptr<SdlTexture> makeChecker() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    for (int y = 0; y < 16; ++y) {
+        auto* row = static_cast<Uint32*>(s->pixels) + y * s->pitch / 4;
+        for (int x = 0; x < 16; ++x) {
+            const bool on = ((x / 4) + (y / 4)) % 2 == 0;
+            row[x] = on ? SDL_MapRGBA(s->format, 255, 0, 255, 255) : SDL_MapRGBA(s->format, 128, 128, 128, 255);
+        }
+    }
+    return SdlTexture::fromSurface("placeholder", s);
+}
+
+constexpr float kAlignEps = 1e-3f;
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::function<eng::Size()> worldSize)
+    : renderer_(renderer),
+      context_(std::make_shared<RenderContext>(RenderContext{renderer})),
+      worldSize_(std::move(worldSize)) {
+    premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    refreshOutputSize();
+}
+
+SdlRenderer::~SdlRenderer() {
+    if (captureTexture_) SDL_DestroyTexture(captureTexture_);
+    SDL_FreeSurface(capture_);
+    placeholder_.reset();
+    // Textures still alive elsewhere learn that their GPU copies go with the renderer.
+    context_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+void SdlRenderer::refreshOutputSize() {
+    if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
+}
+
+void SdlRenderer::updateMapping() {
+    if (capturing()) return;  // a capture maps one to one, set when it began
+    const eng::Size world = worldSize_ ? worldSize_() : eng::Size{};
+    target_.width = static_cast<float>(outputW_);
+    target_.height = static_cast<float>(outputH_);
+    target_.scaleX = world.width > 0 ? target_.width / world.width : 1;
+    target_.scaleY = world.height > 0 ? target_.height / world.height : 1;
+}
+
+SDL_FPoint SdlRenderer::toPixel(eng::Vec2 p) const {
+    return {p.x * target_.scaleX, target_.height - p.y * target_.scaleY};
+}
+
+SDL_Texture* SdlRenderer::sdlTexture(const eng::Texture& texture) {
+    // Only our own textures carry pixels; anything else shows the checker.
+    auto* own = dynamic_cast<const SdlTexture*>(&texture);
+    if (!own) {
+        if (!placeholder_) placeholder_ = makeChecker();
+        if (!placeholder_) return nullptr;
+        return placeholder_->textureFor(context_);
+    }
+    return const_cast<SdlTexture*>(own)->textureFor(context_);
+}
+
+void SdlRenderer::applyBlend(SDL_Texture* texture, eng::BlendMode blend) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    switch (blend) {
+        case eng::BlendMode::Alpha: mode = SDL_BLENDMODE_BLEND; break;
+        case eng::BlendMode::Additive: mode = SDL_BLENDMODE_ADD; break;
+        case eng::BlendMode::Opaque: mode = SDL_BLENDMODE_NONE; break;
+        case eng::BlendMode::Premultiplied: mode = premultipliedWorks_ ? premultiplied_ : SDL_BLENDMODE_BLEND; break;
+    }
+    if (texture) {
+        if (SDL_SetTextureBlendMode(texture, mode) != 0 && blend == eng::BlendMode::Premultiplied) {
+            // The software renderer knows only the fixed modes; straight alpha is the nearest.
+            premultipliedWorks_ = false;
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate,
+                              eng::BlendMode blend) {
+    if (skipping() || clippedOut_ || modulate.a == 0) return;
+    SDL_Texture* tex = sdlTexture(texture);
+    if (!tex) return;
+    updateMapping();
+    const SDL_FPoint bl = toPixel(corners[0]), br = toPixel(corners[1]), tr = toPixel(corners[2]),
+                     tl = toPixel(corners[3]);
+    applyBlend(tex, blend);
+
+    const bool aligned = std::fabs(bl.y - br.y) < kAlignEps && std::fabs(tl.y - tr.y) < kAlignEps &&
+                         std::fabs(bl.x - tl.x) < kAlignEps && std::fabs(br.x - tr.x) < kAlignEps;
+    if (aligned && !forceGeometry_) {
+        int flip = SDL_FLIP_NONE;
+        if (br.x < bl.x) flip |= SDL_FLIP_HORIZONTAL;
+        if (tl.y > bl.y) flip |= SDL_FLIP_VERTICAL;
+        const SDL_FRect dst{std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x),
+                            std::fabs(bl.y - tl.y)};
+        if (dst.w <= 0 || dst.h <= 0) return;
+        SDL_SetTextureColorMod(tex, modulate.r, modulate.g, modulate.b);
+        SDL_SetTextureAlphaMod(tex, modulate.a);
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Geometry takes the modulation from the vertices; the texture's own must be neutral.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const SDL_Color c = toSdl(modulate);
+    const SDL_Vertex v[4] = {{bl, c, {0, 1}}, {br, c, {1, 1}}, {tr, c, {1, 0}}, {tl, c, {0, 0}}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+}
+
+void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
+                                eng::BlendMode blend) {
+    if (skipping() || clippedOut_ || vertices.size() < 3) return;
+    SDL_Texture* tex = texture ? sdlTexture(*texture) : nullptr;
+    if (texture && !tex) return;
+    updateMapping();
+    applyBlend(tex, blend);
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    scratch_.clear();
+    scratch_.reserve(vertices.size());
+    for (const eng::Vertex& v : vertices) scratch_.push_back({toPixel(v.position), toSdl(v.color), {v.uv.x, v.uv.y}});
+    const int count = static_cast<int>(scratch_.size() / 3 * 3);
+    SDL_RenderGeometry(renderer_, tex, scratch_.data(), count, nullptr, 0);
+}
+
+void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
+    if (skipping() || clippedOut_ || color.a == 0) return;
+    updateMapping();
+    const SDL_FPoint lo = toPixel({rect.minX(), rect.maxY()});
+    const SDL_FPoint hi = toPixel({rect.maxX(), rect.minY()});
+    const SDL_FRect r{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::applyClip() {
+    clippedOut_ = false;
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Clip& top = clips_.back();
+    // SDL reads an empty clip rectangle as "no clipping", so nothing-visible is ours to track.
+    clippedOut_ = top.empty;
+    if (!top.empty) SDL_RenderSetClipRect(renderer_, &top.rect);
+}
+
+void SdlRenderer::pushClip(const eng::Rect& rect) {
+    updateMapping();
+    const SDL_FPoint lo = toPixel({rect.minX(), rect.maxY()});
+    const SDL_FPoint hi = toPixel({rect.maxX(), rect.minY()});
+    const int x0 = static_cast<int>(std::lround(std::min(lo.x, hi.x)));
+    const int x1 = static_cast<int>(std::lround(std::max(lo.x, hi.x)));
+    const int y0 = static_cast<int>(std::lround(std::min(lo.y, hi.y)));
+    const int y1 = static_cast<int>(std::lround(std::max(lo.y, hi.y)));
+    Clip c{{x0, y0, x1 - x0, y1 - y0}, x1 <= x0 || y1 <= y0};
+    if (!clips_.empty()) {
+        const Clip& outer = clips_.back();
+        SDL_Rect both;
+        if (outer.empty || c.empty || !SDL_IntersectRect(&outer.rect, &c.rect, &both)) {
+            c.empty = true;
+        } else {
+            c.rect = both;
+        }
+    }
+    clips_.push_back(c);
+    if (!skipping()) applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    if (!skipping()) applyClip();
+}
+
+bool SdlRenderer::beginCapture(int width, int height) {
+    if (capturing() || width <= 0 || height <= 0) return false;
+    captureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!captureTexture_) return false;
+    if (SDL_SetRenderTarget(renderer_, captureTexture_) != 0) {
+        SDL_DestroyTexture(captureTexture_);
+        captureTexture_ = nullptr;
+        return false;
+    }
+    savedClips_.swap(clips_);
+    clips_.clear();
+    applyClip();
+    target_ = {static_cast<float>(width), static_cast<float>(height), 1, 1};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+void SdlRenderer::endCapture() {
+    if (!capturing()) return;
+    const int w = static_cast<int>(target_.width), h = static_cast<int>(target_.height);
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (pic && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pic->pixels, pic->pitch) != 0) {
+        SDL_FreeSurface(pic);
+        pic = nullptr;
+    }
+    SDL_FreeSurface(capture_);
+    capture_ = pic;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(captureTexture_);
+    captureTexture_ = nullptr;
+    clips_.swap(savedClips_);
+    savedClips_.clear();
+    applyClip();
+    updateMapping();
+}
+
+bool SdlRenderer::saveCapture(const std::string& pngPath) {
+    return capture_ && IMG_SavePNG(capture_, pngPath.c_str()) == 0;
+}
+
+SDL_Surface* SdlRenderer::readOutput() const {
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!pic) return nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pic->pixels, pic->pitch) != 0) {
+        SDL_FreeSurface(pic);
+        return nullptr;
+    }
+    return pic;
+}
+
+}  // namespace plat

@@ -1,0 +1,35 @@
+#include "plat/SdlTexture.h"
+
+namespace plat {
+
+std::shared_ptr<SdlTexture> SdlTexture::fromSurface(std::string name, SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != surface) SDL_FreeSurface(surface);
+    if (!rgba) return nullptr;
+    return std::make_shared<SdlTexture>(std::move(name), rgba);
+}
+
+SdlTexture::SdlTexture(std::string name, SDL_Surface* rgba)
+    : eng::Texture(std::move(name), rgba ? rgba->w : 0, rgba ? rgba->h : 0), surface_(rgba) {}
+
+SdlTexture::~SdlTexture() {
+    // A texture whose renderer is gone was freed with it.
+    if (texture_ && context_.lock()) SDL_DestroyTexture(texture_);
+    SDL_FreeSurface(surface_);
+}
+
+SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& context) {
+    if (auto current = context_.lock(); current == context && texture_) return texture_;
+    if (texture_ && context_.lock()) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    context_ = context;
+    if (!context || !surface_) return nullptr;
+    texture_ = SDL_CreateTextureFromSurface(context->renderer, surface_);
+    if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    return texture_;
+}
+
+}  // namespace plat

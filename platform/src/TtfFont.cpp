@@ -1,0 +1,126 @@
+#include "plat/TtfFont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "plat/SdlTexture.h"
+
+namespace plat {
+
+std::shared_ptr<TtfFont> TtfFont::open(const std::string& path, float size) {
+    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+    const int pt = std::max(1, static_cast<int>(std::lround(size)));
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pt);
+    if (!f) return nullptr;
+    // A file that opens but has no usable outline (a broken font) gives no height.
+    if (TTF_FontHeight(f) <= 0) {
+        TTF_CloseFont(f);
+        return nullptr;
+    }
+    return std::make_shared<TtfFont>(f, path + "@" + std::to_string(pt));
+}
+
+TtfFont::TtfFont(TTF_Font* font, std::string name)
+    : font_(font),
+      name_(std::move(name)),
+      lineHeight_(static_cast<float>(TTF_FontHeight(font))),
+      ascent_(static_cast<float>(TTF_FontAscent(font))) {}
+
+TtfFont::~TtfFont() {
+    if (TTF_WasInit()) TTF_CloseFont(font_);
+}
+
+const eng::Glyph& TtfFont::glyph(char32_t c) {
+    if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second;
+    eng::Glyph g;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    const auto cp = static_cast<Uint32>(c);
+    if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+        g.advance = static_cast<float>(advance);
+    } else {
+        g.advance = lineHeight_ / 2;
+    }
+    g.size = {g.advance, lineHeight_};
+    const bool blank = c == U' ' || c == U'\t' || maxx <= minx;
+    if (!blank) {
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+        if (s && s->h > 0 && s->h != static_cast<int>(lineHeight_) && s->h > lineHeight_ * 1.5f) {
+            // Colour bitmaps come at their one fixed size; scale them to the line.
+            const float k = lineHeight_ / static_cast<float>(s->h);
+            SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(
+                0, std::max(1, static_cast<int>(std::lround(static_cast<float>(s->w) * k))),
+                static_cast<int>(lineHeight_), 32, SDL_PIXELFORMAT_RGBA32);
+            if (scaled) {
+                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+                SDL_BlitScaled(s, nullptr, scaled, nullptr);
+                g.advance = static_cast<float>(scaled->w);
+            }
+            SDL_FreeSurface(s);
+            s = scaled;
+        }
+        if (auto tex = SdlTexture::fromSurface(name_ + "#" + std::to_string(cp), s)) {
+            g.size = tex->getSize();
+            g.texture = std::move(tex);
+        }
+    }
+    return glyphs_.emplace(c, std::move(g)).first->second;
+}
+
+std::shared_ptr<eng::Texture> TtfFont::shadowGlyph(char32_t c, int blur) {
+    const auto key = std::make_pair(c, blur);
+    if (auto it = shadows_.find(key); it != shadows_.end()) return it->second;
+    std::shared_ptr<eng::Texture> out;
+    const eng::Glyph& g = glyph(c);
+    if (auto* own = dynamic_cast<SdlTexture*>(g.texture.get())) {
+        SDL_Surface* copy = SDL_DuplicateSurface(own->surface());
+        if (copy) {
+            blurAlphaWhite(copy, blur);
+            out = SdlTexture::fromSurface(own->getName() + "~" + std::to_string(blur), copy);
+        }
+    }
+    shadows_[key] = out;
+    return out;
+}
+
+float TtfFont::kerning(char32_t left, char32_t right) {
+    return static_cast<float>(
+        TTF_GetFontKerningSizeGlyphs32(font_, static_cast<Uint32>(left), static_cast<Uint32>(right)));
+}
+
+void blurAlphaWhite(SDL_Surface* rgba, int radius) {
+    if (!rgba || SDL_LockSurface(rgba) != 0) return;
+    const int w = rgba->w, h = rgba->h;
+    auto* px = static_cast<Uint8*>(rgba->pixels);
+    const int pitch = rgba->pitch;
+    std::vector<int> alpha(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) alpha[static_cast<size_t>(y * w + x)] = px[y * pitch + x * 4 + 3];
+    if (radius > 0) {
+        std::vector<int> tmp(alpha.size());
+        // One running-sum pass along `lines` runs of `length` values; outside counts as clear.
+        auto pass = [radius](const std::vector<int>& in, std::vector<int>& out, int lines, int length,
+                             auto at) {
+            const int span = 2 * radius + 1;
+            for (int line = 0; line < lines; ++line) {
+                int sum = 0;
+                for (int i = -radius; i < length + radius; ++i) {
+                    if (i + radius < length) sum += in[at(line, i + radius)];
+                    if (i - radius - 1 >= 0 && i - radius - 1 < length) sum -= in[at(line, i - radius - 1)];
+                    if (i >= 0 && i < length) out[at(line, i)] = sum / span;
+                }
+            }
+        };
+        pass(alpha, tmp, h, w, [w](int y, int x) { return static_cast<size_t>(y * w + x); });
+        pass(tmp, alpha, w, h, [w](int x, int y) { return static_cast<size_t>(y * w + x); });
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint8* p = px + y * pitch + x * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<Uint8>(alpha[static_cast<size_t>(y * w + x)]);
+        }
+    SDL_UnlockSurface(rgba);
+}
+
+}  // namespace plat

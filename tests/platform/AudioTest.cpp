@@ -1,0 +1,96 @@
+#include <cmath>
+#include <cstring>
+
+#include "Fixture.h"
+#include "plat/MixerAudio.h"
+
+namespace {
+
+// A mono 16-bit WAV of a tone, `seconds` long.
+std::string wav(double seconds) {
+    const uint32_t rate = 22050, n = static_cast<uint32_t>(seconds * rate);
+    std::string out;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&](uint16_t v) { out += static_cast<char>(v & 0xFF); out += static_cast<char>(v >> 8); };
+    out += "RIFF";
+    u32(36 + n * 2);
+    out += "WAVEfmt ";
+    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    out += "data";
+    u32(n * 2);
+    for (uint32_t i = 0; i < n; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.1))));
+    return out;
+}
+
+class AudioTest : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        start(64, 48, true);
+        audio = dynamic_cast<plat::MixerAudio*>(&h_.engine.audio());
+        ASSERT_TRUE(audio) << "the dummy audio driver should open";
+        writeFile("tap button.wav", wav(5));
+    }
+    plat::MixerAudio* audio = nullptr;
+};
+
+TEST_F(AudioTest, EffectsGetDistinctIdsAndStopOneByOne) {
+    const unsigned a = audio->playEffect("tap button.wav", false, 1, 0, 1);
+    const unsigned b = audio->playEffect("tap button.wav", false, 1, 0, 1);
+    const unsigned c = audio->playEffect("tap button.wav", false, 1, 0, 1);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_TRUE(audio->isPlaying(a));
+    EXPECT_TRUE(audio->isPlaying(b));
+    audio->stopEffect(b);
+    EXPECT_FALSE(audio->isPlaying(b));
+    EXPECT_TRUE(audio->isPlaying(a));  // the others play on
+    EXPECT_TRUE(audio->isPlaying(c));
+    audio->stopAllEffects();
+    EXPECT_FALSE(audio->isPlaying(a));
+    EXPECT_FALSE(audio->isPlaying(c));
+}
+
+TEST_F(AudioTest, AStaleIdStopsNothing) {
+    const unsigned first = audio->playEffect("tap button.wav", false, 1, 0, 1);
+    audio->stopEffect(first);
+    // The freed channel is taken by the next play; the old id must not reach it.
+    const unsigned second = audio->playEffect("tap button.wav", false, 1, 0, 1);
+    audio->stopEffect(first);
+    audio->stopEffect(0);
+    audio->stopEffect(123456);
+    EXPECT_TRUE(audio->isPlaying(second));
+}
+
+TEST_F(AudioTest, ManyEffectsPlayTogether) {
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 12; ++i) ids.push_back(audio->playEffect("tap button.wav", false, 1, 0, 1));
+    for (unsigned id : ids) EXPECT_TRUE(audio->isPlaying(id)) << id;
+}
+
+TEST_F(AudioTest, MissingOrBrokenSoundsAreSilentWithAValidId) {
+    writeFile("broken.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x00 not audio", 20));
+    for (const char* f : {"missing.mp3", "broken.mp3"}) {
+        const unsigned id = audio->playEffect(f, false, 1, 0, 1);
+        EXPECT_NE(id, 0u) << f;
+        EXPECT_FALSE(audio->isPlaying(id)) << f;
+        audio->playEffect(f, false, 1, 0, 1);
+        EXPECT_EQ(logsWith(f), 1) << f;
+    }
+    audio->playBackgroundMusic("no music.mp3", true);
+    audio->playBackgroundMusic("no music.mp3", true);
+    EXPECT_EQ(logsWith("no music.mp3"), 1);
+}
+
+TEST_F(AudioTest, MusicLoopsAtItsVolume) {
+    writeFile("music.wav", wav(1));
+    audio->playBackgroundMusic("music.wav", true);
+    audio->setBackgroundMusicVolume(0.3f);
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.3f);
+    audio->setBackgroundMusicVolume(7);
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 1);
+    EXPECT_EQ(logsWith("music.wav"), 0);
+}
+
+}  // namespace

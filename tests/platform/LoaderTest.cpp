@@ -1,0 +1,54 @@
+#include "Fixture.h"
+
+namespace {
+
+using LoaderTest = PlatformFixture;
+
+TEST_F(LoaderTest, PicturesLoadByFileNameWithTheirSize) {
+    writePng("V1_Object_3.png", 30, 20, {10, 200, 30, 255});
+    auto* s = layer()->addChild(eng::Sprite::create("V1_Object_3.png"));
+    EXPECT_EQ(s->getContentSize(), eng::Size(30, 20));
+    EXPECT_FALSE(s->getTexture()->isPlaceholder());
+    s->setPosition(100, 100);
+    draw();
+    EXPECT_TRUE(near(atDesign(100, 100), {10, 200, 30, 255}));
+    // Emptying the cache forgets the picture; the sprite keeps drawing it.
+    h_.engine.textures().removeAllTextures();
+    draw();
+    EXPECT_TRUE(near(atDesign(100, 100), {10, 200, 30, 255}));
+}
+
+TEST_F(LoaderTest, BrokenPicturesDrawAsAPlaceholderReportedOnce) {
+    writePng("good.png", 40, 40, {0, 0, 255, 255});
+    const std::string png = readFile(dir / "assets" / "good.png");
+    writeFile("truncated.png", png.substr(0, png.size() / 2));
+    writeFile("corrupt.png", "\x89PNG\r\n\x1a\nthis is not a picture at all");
+    writeFile("empty.png", "");
+    for (const char* name : {"missing.png", "truncated.png", "corrupt.png", "empty.png"}) {
+        auto* s = layer()->addChild(eng::Sprite::create(name));
+        layer()->addChild(eng::Sprite::create(name));  // a second use: still one report
+        ASSERT_TRUE(s->getTexture()->isPlaceholder()) << name;
+        s->setPosition(100, 100);
+        draw();
+        const eng::Color4B c = atDesign(100, 100);
+        EXPECT_TRUE(near(c, {255, 0, 255, 255}) || near(c, {128, 128, 128, 255})) << name << c;
+        EXPECT_EQ(logsWith(name), 1) << name;
+        s->removeFromParent();
+    }
+    EXPECT_EQ(h_.engine.missingAssets().size(), 4u);
+    // A background keeps its role: the placeholder covers the screen.
+    EXPECT_EQ(eng::Sprite::create("V3_BG.png")->getContentSize(), eng::Size(1024, 768));
+}
+
+TEST_F(LoaderTest, SwitchingPictureFollowsItsSize) {
+    writePng("a.png", 10, 10, {255, 0, 0, 255});
+    writePng("b.png", 60, 30, {0, 255, 0, 255});
+    auto* s = layer()->addChild(eng::Sprite::create("a.png"));
+    s->setPosition(200, 200);
+    s->setTexture("b.png");
+    EXPECT_EQ(s->getContentSize(), eng::Size(60, 30));
+    draw();
+    EXPECT_TRUE(near(atDesign(225, 200), {0, 255, 0, 255}));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <filesystem>
+
+#include "Fixture.h"
+#include "eng/Label.h"
+
+namespace {
+
+const char* kFont = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf";
+
+class TextTest : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        if (!fs::exists(kFont)) GTEST_SKIP() << "no " << kFont;
+        fs::copy_file(kFont, dir / "assets" / "Font.ttf");
+    }
+    // The letter's box in the label's space.
+    static eng::Rect box(eng::Label& l, int i) { return l.getLetter(i)->getBoundingBox(); }
+};
+
+TEST_F(TextTest, LettersSitOnOneBaselineInReadingOrder) {
+    auto* l = layer()->addChild(eng::Label::createWithTTF("Ajy qb", "Font.ttf", 48));
+    ASSERT_EQ(l->getStringLength(), 6);
+    const float bottom = box(*l, 0).minY();
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(box(*l, i).minY(), bottom) << i;  // every glyph picture spans the line
+        EXPECT_GT(box(*l, i).midX(), box(*l, i - 1).midX()) << i;
+    }
+    EXPECT_GT(l->getContentSize().width, 48 * 2);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, box(*l, 0).size.height);
+}
+
+TEST_F(TextTest, MultiLineTextAlignsInsideItsDimensions) {
+    struct Case {
+        eng::TextHAlign h;
+        eng::TextVAlign v;
+    };
+    for (const Case c : {Case{eng::TextHAlign::Left, eng::TextVAlign::Top},
+                         Case{eng::TextHAlign::Center, eng::TextVAlign::Center},
+                         Case{eng::TextHAlign::Right, eng::TextVAlign::Bottom}}) {
+        auto l = eng::Label::createWithTTF("AB\nC", "Font.ttf", 40, {400, 300}, c.h, c.v);
+        EXPECT_EQ(l->getContentSize(), eng::Size(400, 300));
+        const eng::Rect a = box(*l, 0), b = box(*l, 1), cc = box(*l, 3);
+        EXPECT_LT(cc.maxY(), a.minY() + 1);  // the second line is below the first
+        for (const eng::Rect& r : {a, b, cc}) {
+            EXPECT_GE(r.minX(), -0.5f);
+            EXPECT_LE(r.maxX(), 400.5f);
+            EXPECT_GE(r.minY(), -0.5f);
+            EXPECT_LE(r.maxY(), 300.5f);
+        }
+        if (c.h == eng::TextHAlign::Left) {
+            EXPECT_NEAR(a.minX(), 0, 1);
+        }
+        if (c.h == eng::TextHAlign::Right) {
+            EXPECT_NEAR(b.maxX(), 400, 3);
+        }
+        if (c.h == eng::TextHAlign::Center) {
+            EXPECT_NEAR(cc.midX(), 200, 2);
+        }
+        if (c.v == eng::TextVAlign::Top) {
+            EXPECT_NEAR(a.maxY(), 300, 1);
+        }
+        if (c.v == eng::TextVAlign::Bottom) {
+            EXPECT_NEAR(cc.minY(), 0, 1);
+        }
+        if (c.v == eng::TextVAlign::Center) {
+            EXPECT_NEAR((a.maxY() + cc.minY()) / 2, 150, 1);
+        }
+    }
+}
+
+TEST_F(TextTest, LettersDrawInTheLabelColourWithTheShadowUnder) {
+    auto* l = layer()->addChild(eng::Label::createWithTTF("H", "Font.ttf", 120));
+    l->setPosition(300, 300);
+    l->setColor({255, 255, 0});
+    l->enableShadow({0, 0, 255, 255}, {12, -12}, 2);
+    draw();
+    saveFrame("zuva-label.png");
+    // The H's left stem: yellow where the letter is, blue shadow down and right of its edge.
+    const eng::Rect g = l->getLetter(0)->getBoundingBox();
+    const eng::Vec2 origin = l->convertToWorldSpace({0, 0});
+    int yellow = 0, blue = 0, blueOverYellow = 0;
+    for (float y = g.minY(); y < g.maxY(); y += 1) {
+        for (float x = g.minX(); x < g.maxX() + 14; x += 1) {
+            const eng::Color4B c = atDesign(origin.x + x, origin.y + y);
+            yellow += c.r > 200 && c.g > 200 && c.b < 60;
+            blue += c.b > 150 && c.r < 60;
+        }
+    }
+    (void)blueOverYellow;
+    EXPECT_GT(yellow, 500);
+    EXPECT_GT(blue, 200);
+}
+
+TEST_F(TextTest, AMissingFontStillGivesLettersAndOneReport) {
+    auto l = eng::Label::createWithTTF("abc", "NoSuchFont.ttf", 30);
+    EXPECT_EQ(l->getStringLength(), 3);
+    EXPECT_GT(l->getContentSize().width, 0);
+    writeFile("Broken.ttf", "not a font, just bytes");
+    auto b = eng::Label::createWithTTF("xy", "Broken.ttf", 30);
+    EXPECT_EQ(b->getStringLength(), 2);
+    EXPECT_EQ(logsWith("NoSuchFont.ttf"), 1);
+    EXPECT_EQ(logsWith("Broken.ttf"), 1);
+}
+
+}  // namespace

@@ -103,6 +103,7 @@ TEST(HomeScreen, PlayIsTakenOnceAndLeadsToTheLoadingScreen) {
     home.ready();
     home.tapButtonArea({534, 106});
     EXPECT_FALSE(home.h.engine.events().isEnabled());
+    EXPECT_FALSE(home.screen->isScheduled("RandomEffect"));  // no more invitations
     home.tapButtonArea({534, 106});
     home.h.advance(0.3);
     home.tapButtonArea({289, 166});
@@ -110,7 +111,6 @@ TEST(HomeScreen, PlayIsTakenOnceAndLeadsToTheLoadingScreen) {
     EXPECT_EQ(home.h.audio->count("other button.mp3"), 0);
     home.h.advance(0.35);
     EXPECT_EQ(home.h.scenes, (std::vector<std::string>{"HomeScreen", "LoadingScreen"}));
-    // The invitations stopped with the tap: none after the play button's squash.
     EXPECT_TRUE(home.h.engine.events().isEnabled());  // the loading screen switched input on
 }
 

@@ -1,0 +1,48 @@
+#include "activities/View1_SelectAlphabets.h"
+
+#include "app/WordLists.h"
+#include "frame/Feedback.h"
+
+namespace {
+
+// The whole frame, with the computer's entrance; the play area comes 2 s after creation.
+constexpr FrameRow kFrameRow{.background = "Common_BG.png",
+                             .butterflies = true,
+                             .objects = BackgroundObjects::PopIn,
+                             .starlight = true,
+                             .computer = ComputerStand::Entrance,
+                             .playAreaAfter = 2,
+                             .wander = true};
+
+constexpr int kObjects = 26;  // object k's name starts with letter k
+constexpr eng::Vec2 kPicturePlace{516, 605};
+constexpr const char* kVoice = "V1_Vocal_%d.mp3";
+
+const PictureWordContent kContent{&ObjnameV1, "V1_Object_%d.png", kPicturePlace, Keyboard::Layout::Letters};
+
+}  // namespace
+
+std::unique_ptr<eng::Scene> View1_SelectAlphabets::scene() {
+    return eng::Scene::createWith(eng::createNode<View1_SelectAlphabets>());
+}
+
+View1_SelectAlphabets::View1_SelectAlphabets() : PictureWordQuiz(kFrameRow, kContent) {}
+
+bool View1_SelectAlphabets::init() {
+    if (!PictureWordQuiz::init()) return false;
+    attachPanel();
+    objectOrder = shuffledOrder(kObjects);
+    dressFrame();
+    buildPlayArea();
+    startFrame();
+    return true;
+}
+
+void View1_SelectAlphabets::rightAnswer(int key) {
+    wordJump(*wordLabel);
+    praise(*panel, *background);
+    lockInput();
+    greenTintFlash(*wordLabel);
+    playOnce(numbered(kVoice, key));
+    rightAnswerGrow(*objectPicture, &View1_SelectAlphabets::scene);
+}

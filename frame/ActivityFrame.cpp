@@ -1,0 +1,167 @@
+#include "frame/ActivityFrame.h"
+
+#include <numeric>
+
+#include "app/Globals.h"
+#include "eng/Actions.h"
+#include "eng/Engine.h"
+#include "eng/ParticleSystem.h"
+
+namespace {
+
+// Home positions of background objects 1 to 4.
+constexpr std::array<eng::Vec2, 4> kObjectHomes{{{103, 557}, {883, 528}, {136, 433}, {876, 420}}};
+constexpr eng::Vec2 kStarlight{512, 384};
+constexpr eng::Vec2 kComputer{510, 437};
+// The computer waits this far to the right until its entrance.
+constexpr float kComputerOffstage = 1000;
+constexpr double kWanderAfter = 3;
+constexpr double kWanderLeg = 5;
+
+// Uniform between a and b (either order) from one 32-bit draw.
+float between(double a, double b) {
+    const double r = eng::Engine::current().random().draw32();
+    return static_cast<float>(a + (b - a) * r / 4294967296.0);
+}
+
+eng::ParticleSystem* addEmitter(eng::Node& layer, const char* file, eng::Vec2 at, int z) {
+    auto* emitter = layer.addChild(eng::ParticleSystem::create(file), z);
+    if (emitter) emitter->setPosition(at);
+    return emitter;
+}
+
+}  // namespace
+
+std::string numbered(std::string_view pattern, int n) {
+    std::string out(pattern);
+    if (const auto at = out.find("%d"); at != std::string::npos) out.replace(at, 2, std::to_string(n));
+    return out;
+}
+
+std::vector<int> shuffledOrder(int count, int first) {
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), first);
+    eng::Engine::current().random().shuffle(order);
+    return order;
+}
+
+void ActivityFrame::attachPanel() {
+    panel = addChild(SettingPanel::create(), 10);
+    IsLoadingSceenOpn = true;
+}
+
+void ActivityFrame::dressFrame() {
+    const eng::Size win = eng::Engine::current().director().getWinSize();
+    const eng::Vec2 centre{win.width / 2, win.height / 2};
+
+    background = addChild(eng::Sprite::create(row_.background));
+    background->setPosition(centre);
+    addEmitter(*this, "BGParticle.plist", centre, 0);
+    if (row_.butterflies) addEmitter(*this, "ButterflyPart.plist", {win.width / 2, -50}, 9);
+    if (row_.objects != BackgroundObjects::None) {
+        for (size_t i = 0; i < backgroundObjects.size(); ++i) {
+            auto* object = addChild(eng::Sprite::create(numbered("Common_Obj_%d.png", static_cast<int>(i) + 1)));
+            object->setPosition(DesignX(kObjectHomes[i].x), DesignY(kObjectHomes[i].y));
+            if (row_.objects == BackgroundObjects::PopIn) object->setScale(0);
+            backgroundObjects[i] = object;
+        }
+    }
+    if (row_.starlight) {
+        if (auto* starlight = addEmitter(*this, "starlight.plist", {DesignX(kStarlight.x), DesignY(kStarlight.y)}, 0))
+            starlight->resetSystem();
+    }
+    if (row_.computer != ComputerStand::None) {
+        computer = addChild(eng::Sprite::create("Common_Computer.png"));
+        const bool offstage = row_.computer == ComputerStand::Entrance && !IsComputerCome;
+        computer->setPosition(DesignX(kComputer.x) + (offstage ? kComputerOffstage : 0), DesignY(kComputer.y));
+    }
+}
+
+void ActivityFrame::startFrame() {
+    if (row_.playAreaAfter > 0) scheduleOnce([this] { createPlayArea(); }, row_.playAreaAfter, "createPlayArea");
+    if (row_.wander && row_.objects != BackgroundObjects::None)
+        scheduleOnce([this] { BGObjEffect(); }, kWanderAfter, "BGObjEffect");
+
+    // The wide screen: everything squeezes towards the centre line but the background, which
+    // stretches back to the full width.
+    if (KRO_isIphone5) {
+        setScaleX(0.8f);
+        background->setScaleX(1.25f);
+    }
+    listen();
+}
+
+void ActivityFrame::listen() {
+    auto& events = eng::Engine::current().events();
+    auto touches = eng::TouchListener::create();
+    touches->onTouchBegan = [this](eng::Touch* t) {
+        touchPoint = convertToNodeSpace(t->getLocation());
+        touchBegan(touchPoint);
+        return true;
+    };
+    touches->onTouchMoved = [this](eng::Touch* t) {
+        touchPoint = convertToNodeSpace(t->getLocation());
+        touchMoved(touchPoint);
+    };
+    touches->onTouchEnded = [this](eng::Touch* t) {
+        touchPoint = convertToNodeSpace(t->getLocation());
+        touchEnded(touchPoint);
+    };
+    events.addListener(std::move(touches), this);
+    events.setEnabled(true);
+    auto keys = eng::KeyListener::create();
+    keys->onKeyReleased = [this](eng::KeyCode k) { keyReleased(k); };
+    events.addListener(std::move(keys), this);
+}
+
+void ActivityFrame::createPlayArea() {
+    using namespace eng::act;
+    if (row_.objects == BackgroundObjects::PopIn) {
+        for (size_t i = 0; i < backgroundObjects.size(); ++i)
+            backgroundObjects[i]->runAction(
+                sequence(delay(0.3 * static_cast<double>(i + 1)), easeBackOut(scaleTo(0.5, 1))));
+    }
+    if (row_.computer != ComputerStand::Entrance || IsComputerCome) {
+        revealPlayArea();
+        return;
+    }
+    IsComputerCome = true;
+    const eng::Vec2 place = computer->getPosition() - eng::Vec2{kComputerOffstage, 0};
+    computer->runAction(sequence(easeBackIn(moveTo(1, place)), call([this] { computerArrived(); })));
+}
+
+void ActivityFrame::BGObjEffect() {
+    using namespace eng::act;
+    for (size_t i = 0; i < backgroundObjects.size(); ++i) {
+        // Objects 1 and 3 drift one way, 2 and 4 the other; object 2 carries the next call.
+        const bool even = i % 2 == 1;
+        eng::Vec2 first;
+        eng::Vec2 second;
+        if (!even) {
+            first.x = between(-50, 50);
+            first.y = between(50, -50);
+            second.x = between(-20, 50);
+            second.y = between(20, 50);
+        } else {
+            first.x = between(50, -50);
+            first.y = 50;
+            second.x = between(20, 50);
+            second.y = between(-20, 50);
+        }
+        const eng::Vec2 home{DesignX(kObjectHomes[i].x), DesignY(kObjectHomes[i].y)};
+        std::vector<eng::FiniteActionPtr> legs;
+        legs.push_back(moveBy(kWanderLeg, first));
+        legs.push_back(moveBy(kWanderLeg, second));
+        legs.push_back(moveTo(kWanderLeg, home));
+        if (i == 1) legs.push_back(call([this] { BGObjEffect(); }));
+        backgroundObjects[i]->runAction(sequence(std::move(legs)));
+    }
+}
+
+void glowBehind(eng::Node& picture, bool grouped) {
+    const eng::Size size = picture.getContentSize();
+    auto* glow = addEmitter(picture, "AttractionParticle.plist", {size.width / 2, size.height / 2}, -1);
+    if (!glow) return;
+    glow->resetSystem();
+    if (grouped) glow->setPositionType(eng::ParticleSystem::PositionType::Grouped);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The skeleton every activity round stands on. An activity states its row of the frame table
+// (which pieces of the common dressing it has, whether the computer makes its entrance, when
+// its play area is revealed) and builds its round in the frame's order:
+//
+//   ActivityFrame::init()   base creation
+//   attachPanel()           the SettingPanel at z 10, IsLoadingSceenOpn set
+//   dressFrame()            the common dressing of the row
+//   ... the activity's own play area ...
+//   startFrame()            createPlayArea and BGObjEffect scheduled, the squeeze, the listeners
+//
+// An activity may draw its round's random numbers before or after attachPanel().
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eng/Events.h"
+#include "eng/Layer.h"
+#include "eng/Math.h"
+#include "eng/Scene.h"
+#include "eng/Sprite.h"
+#include "frame/SettingPanel.h"
+
+// How the four background objects come.
+enum class BackgroundObjects { None, PopIn, FullScale };
+// Where the computer stands: absent, always in its place, or sliding in once per run.
+enum class ComputerStand { None, InPlace, Entrance };
+
+// One row of the frame table.
+struct FrameRow {
+    const char* background = "Common_BG.png";
+    bool butterflies = true;
+    BackgroundObjects objects = BackgroundObjects::PopIn;
+    bool starlight = true;
+    ComputerStand computer = ComputerStand::Entrance;
+    double playAreaAfter = 0;  // seconds after creation; 0: the activity has no createPlayArea
+    bool wander = true;        // BGObjEffect, 3 s after creation
+};
+
+class ActivityFrame : public eng::Layer {
+public:
+    // The common opening, then the activity's reveal: at once when the computer is already in
+    // place, otherwise at the end of its entrance.
+    void createPlayArea();
+    // Three 5 s moves of each background object, the last one home; it starts itself again.
+    void BGObjEffect();
+
+protected:
+    explicit ActivityFrame(const FrameRow& row) : row_(row) {}
+
+    bool init() override { return eng::Layer::init(); }
+    void attachPanel();
+    void dressFrame();
+    void startFrame();
+
+    // The activity's own reveal of its play area.
+    virtual void revealPlayArea() {}
+    // The end of the computer's entrance; activities whose keys were hidden fade them in here.
+    virtual void computerArrived() { revealPlayArea(); }
+
+    // The touch point is stored (in layer coordinates) before each handler runs.
+    virtual void touchBegan(eng::Vec2 at) { (void)at; }
+    virtual void touchMoved(eng::Vec2 at) { (void)at; }
+    virtual void touchEnded(eng::Vec2 at) { (void)at; }
+    // The back key is the panel's; an activity's own key handler does nothing.
+    virtual void keyReleased(eng::KeyCode key) { (void)key; }
+
+    SettingPanel* panel = nullptr;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* computer = nullptr;
+    std::array<eng::Sprite*, 4> backgroundObjects{};
+    eng::Vec2 touchPoint;
+
+private:
+    void listen();
+
+    FrameRow row_;
+};
+
+// "V1_Object_%d.png" with 3 gives "V1_Object_3.png".
+std::string numbered(std::string_view pattern, int n);
+
+// first, first + 1, ..., first + count - 1 in a uniformly shuffled order (the round's choices
+// are its first entries, so they never repeat within a round).
+std::vector<int> shuffledOrder(int count, int first = 0);
+
+// The soft glow of "AttractionParticle.plist" behind a picture, centred on it; grouped particles
+// travel with the picture.
+void glowBehind(eng::Node& picture, bool grouped);

@@ -1,0 +1,33 @@
+#pragma once
+// The answer keys under the computer. Two layouts: the 26 letters a to z (rows of 8, 9, 9) and
+// the numbers 1 to 20 (rows of 6, 7, 7). Key k is a sprite of the layer tagged k; the layer owns
+// the sprites, the keyboard only finds them again.
+
+#include <vector>
+
+#include "eng/Math.h"
+#include "eng/Node.h"
+#include "eng/Sprite.h"
+
+class Keyboard {
+public:
+    enum class Layout { Letters, Numbers };
+
+    Keyboard() = default;
+    // Adds the keys to `layer` at z 0; transparent ones still answer touches.
+    Keyboard(eng::Node& layer, Layout layout, bool transparent);
+
+    static Keyboard letters(eng::Node& layer, bool transparent) { return {layer, Layout::Letters, transparent}; }
+    static Keyboard numbers(eng::Node& layer, bool transparent) { return {layer, Layout::Numbers, transparent}; }
+
+    // The first key, in index order, whose box holds the point (layer coordinates); -1 for none.
+    int keyAt(eng::Vec2 point) const;
+    eng::Sprite& key(int k) const { return *keys_[static_cast<size_t>(k)]; }
+    int size() const { return static_cast<int>(keys_.size()); }
+
+    // Key k becomes opaque over 0.2 s after firstDelay + k * step seconds.
+    void fadeIn(double firstDelay, double step) const;
+
+private:
+    std::vector<eng::Sprite*> keys_;
+};

@@ -1,0 +1,89 @@
+#include "frame/SettingPanel.h"
+
+#include <array>
+
+#include "app/Globals.h"
+#include "eng/Actions.h"
+#include "eng/Engine.h"
+#include "eng/ParticleSystem.h"
+#include "screens/LevelScreen.h"
+#include "screens/LoadingScreen.h"
+
+namespace {
+
+constexpr std::array kPraiseSounds{"fantastic.mp3", "good_02.mp3", "Good_job.mp3", "nice_1.mp3", "perfect_01.mp3"};
+
+// Every fourth panel asks for a full-screen ad.
+constexpr int kPanelsBeforeAd = 3;
+
+}  // namespace
+
+std::unique_ptr<SettingPanel> SettingPanel::create() { return eng::createNode<SettingPanel>(); }
+
+bool SettingPanel::init() {
+    if (!eng::Layer::init()) return false;
+
+    auto button = eng::Sprite::create("common_level_btn.png");
+    button->setPosition(DesignX(60), DesignY(695));
+    button->setScale(DesignX(1), DesignY(1));
+    // The wide screen pulls the button into the corner the squeeze would otherwise move it from.
+    if (KRO_isIphone5) button->setPositionX(DesignX(60) - 3.0f * static_cast<float>(KRO_I5_Width));
+    levelButton_ = addChild(std::move(button), 5);
+
+    const int made = CountPlayAreaForFullAdd;
+    CountPlayAreaForFullAdd = made + 1;
+    if (made >= kPanelsBeforeAd) {
+        eng::Engine::current().ads().showFullScreenAd();
+        CountPlayAreaForFullAdd = 0;
+    }
+
+    auto& events = eng::Engine::current().events();
+    auto touches = eng::TouchListener::create();
+    touches->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+    touches->onTouchMoved = [this](eng::Touch* t) { touchPoint_ = convertToNodeSpace(t->getLocation()); };
+    touches->onTouchEnded = [this](eng::Touch* t) { touchPoint_ = convertToNodeSpace(t->getLocation()); };
+    events.addListener(std::move(touches), this);
+    events.setEnabled(true);
+    auto keys = eng::KeyListener::create();
+    keys->onKeyReleased = [this](eng::KeyCode k) { onKeyReleased(k); };
+    events.addListener(std::move(keys), this);
+    return true;
+}
+
+bool SettingPanel::onTouchBegan(eng::Touch* touch) {
+    touchPoint_ = convertToNodeSpace(touch->getLocation());
+    if (levelButton_->getBoundingBox().containsPoint(touchPoint_)) {
+        auto& engine = eng::Engine::current();
+        engine.audio().stopAllEffects();
+        engine.audio().playEffect("other button.mp3", false, 1, 0, 1);
+        const float sx = levelButton_->getScaleX();
+        const float sy = levelButton_->getScaleY();
+        levelButton_->runAction(eng::act::sequence(eng::act::scaleTo(0.15, sx * 0.1f, sy * 0.1f),
+                                                   eng::act::scaleTo(0.15, sx, sy)));
+        engine.director().replaceScene(LoadingScreen::scene(), 1.0);
+    }
+    // Claimed but never swallowed: the activity under the panel hears the same touch.
+    return true;
+}
+
+void SettingPanel::onKeyReleased(eng::KeyCode key) {
+    if (key != eng::KeyCode::Back) return;
+    auto& engine = eng::Engine::current();
+    engine.events().setEnabled(false);
+    engine.director().replaceScene(LevelScreen::scene(), 1.0);
+}
+
+void SettingPanel::ParticleShow(eng::Vec2 position, bool flag) {
+    (void)flag;
+    auto burst = eng::ParticleSystem::create("ToolCompleteParticle.plist");
+    if (!burst) return;
+    burst->setPosition(position);
+    addChild(std::move(burst), 0)->resetSystem();
+}
+
+void SettingPanel::Appretiation() {
+    auto& engine = eng::Engine::current();
+    engine.audio().stopEffect(lastPraise_);
+    const auto pick = engine.random().draw32() % kPraiseSounds.size();
+    lastPraise_ = engine.audio().playEffect(kPraiseSounds[pick], false, 1, 0, 1);
+}

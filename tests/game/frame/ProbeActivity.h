@@ -1,0 +1,38 @@
+#pragma once
+// A bare activity on the frame, for the frame's own tests: it dresses itself from whatever row
+// the test sets and counts its reveals.
+
+#include <memory>
+
+#include "eng/Scene.h"
+#include "frame/ActivityFrame.h"
+
+namespace test {
+
+class ProbeActivity : public ActivityFrame {
+public:
+    static inline FrameRow row{};
+    static std::unique_ptr<eng::Scene> scene() { return eng::Scene::createWith(eng::createNode<ProbeActivity>()); }
+    ProbeActivity() : ActivityFrame(row) {}
+    bool init() override {
+        if (!ActivityFrame::init()) return false;
+        attachPanel();
+        dressFrame();
+        startFrame();
+        return true;
+    }
+    const char* typeName() const override { return "ProbeActivity"; }
+
+    SettingPanel* thePanel() const { return panel; }
+    eng::Sprite* theBackground() const { return background; }
+    eng::Sprite* theComputer() const { return computer; }
+    const std::array<eng::Sprite*, 4>& objects() const { return backgroundObjects; }
+    int reveals = 0;
+    int touches = 0;
+
+private:
+    void revealPlayArea() override { ++reveals; }
+    void touchBegan(eng::Vec2) override { ++touches; }
+};
+
+}  // namespace test

@@ -262,3 +262,30 @@ TEST_F(RendererTest, FrameDrawingOffSkipsFramesButNotCaptures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererTest, BlendModesMixWithWhatIsUnder) {
+    struct Case {
+        eng::BlendMode mode;
+        eng::Color4B expected;
+    };
+    const Case cases[] = {
+        {eng::BlendMode::Alpha, {127, 0, 128, 255}},
+        {eng::BlendMode::Additive, {255, 0, 128, 255}},
+        {eng::BlendMode::Opaque, {0, 0, 255, 128}},
+    };
+    auto* under = layer()->addChild(eng::Sprite::createWithTexture(solid(kRed, 200, 200)));
+    under->setPosition(300, 300);
+    for (const Case& c : cases) {
+        auto* s = layer()->addChild(eng::Sprite::createWithTexture(solid(eng::Color4B::blue(), 50, 50)));
+        s->setPosition(300, 300);
+        s->setOpacity(128);
+        s->setBlendMode(c.mode);
+        draw();
+        EXPECT_TRUE(near(atDesign(300, 300), c.expected, 2)) << static_cast<int>(c.mode) << atDesign(300, 300);
+        s->removeFromParent();
+    }
+}
+
+}  // namespace

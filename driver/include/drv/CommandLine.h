@@ -1,0 +1,35 @@
+#pragma once
+// The game's command line: the window (default), the headless driver, the autoplay.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace drv {
+
+enum class Mode { Window, Headless, Autoplay, Help };
+
+struct Invocation {
+    Mode mode = Mode::Window;
+    bool fullscreen = false;
+    int width = 0;  // 0: the mode's default size
+    int height = 0;
+    std::string assets;
+    std::string script;  // empty: no script; "-": standard input
+    std::string trace;   // empty: no trace; "-": standard output
+    std::optional<uint64_t> seed;
+    double autoplaySeconds = 12;  // of play in each activity
+    std::string screenshots;      // empty: none
+};
+
+struct ParsedCommandLine {
+    Invocation invocation;
+    std::string error;  // one line; empty when the command line is good
+    bool ok() const { return error.empty(); }
+};
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+const char* usage();
+
+}  // namespace drv

@@ -1,0 +1,253 @@
+#include "drv/Run.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "drv/Autoplay.h"
+#include "drv/CommandLine.h"
+#include "drv/Script.h"
+#include "drv/Session.h"
+#include "drv/Trace.h"
+#include "eng/Engine.h"
+#include "plat/DesktopHost.h"
+#include "plat/Platform.h"
+
+namespace drv {
+
+namespace {
+
+void say(const std::string& line) { std::fprintf(stderr, "zuva: %s\n", line.c_str()); }
+
+int badCommandLine(const std::string& message) {
+    say(message);
+    std::fputs(usage(), stderr);
+    return 2;
+}
+
+bool folderOf(const std::string& file, std::string& folder) {
+    const size_t slash = file.find_last_of('/');
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    struct stat st{};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Checked before a line runs, beyond its syntax: a screenshot's folder must be there.
+std::string checkCommand(const Command& c) {
+    std::string folder;
+    if (c.kind == CommandKind::Screenshot && !folderOf(c.file, folder))
+        return "screenshot: no folder '" + folder + "' for " + c.file;
+    return {};
+}
+
+int scriptError(int line, const std::string& message) {
+    std::fprintf(stderr, "script:%d: %s\n", line, message.c_str());
+    return 2;
+}
+
+// Everything a driven run needs, made and torn down in the right order: the trace outlives
+// the engine (its services write to it), the platform goes before the engine.
+class DrivenGame {
+public:
+    explicit DrivenGame(std::ostream* out) : trace_(out, [this] { return session_ ? session_->now() : 0.0; }) {}
+    ~DrivenGame() {
+        session_.reset();
+        platform_.reset();
+        if (engine_) engine_->setObserver(nullptr);
+        engine_.reset();
+    }
+    DrivenGame(const DrivenGame&) = delete;
+    DrivenGame& operator=(const DrivenGame&) = delete;
+
+    // Null error on success.
+    std::string setUp(const Invocation& inv, const char* argv0, eng::Application& app) {
+        engine_ = std::make_unique<eng::Engine>();
+        if (inv.seed) engine_->setRandom(std::make_unique<eng::Random>(*inv.seed));
+        plat::Options opt;
+        opt.headless = true;
+        opt.width = inv.width;
+        opt.height = inv.height;
+        opt.assetDir = plat::resolveAssetDir(inv.assets, argv0);
+        opt.audio = false;  // no device: the tracing audio hands out the ids
+        std::string error;
+        platform_ = plat::Platform::create(*engine_, opt, &error);
+        if (!platform_) return error.empty() ? "cannot set up the platform" : error;
+        platform_->setFrameDrawing(false);
+        engine_->setAudio(std::make_unique<TracingAudio>(trace_));
+        engine_->setAds(std::make_unique<TracingAds>(trace_, *engine_));
+        engine_->setHost(std::make_unique<TracingHost>(trace_, std::make_unique<plat::DesktopHost>(*engine_)));
+        engine_->setObserver(&observer_);
+        plat::Platform* p = platform_.get();
+        session_ = std::make_unique<Session>(*engine_, app, trace_, [p](const std::string& path, std::string* why) {
+            if (p->saveScreenshot(path)) return true;
+            if (why) *why = "could not write " + path;
+            return false;
+        });
+        if (!platform_->launch(app)) return "the game did not start";
+        return {};
+    }
+
+    Session& session() { return *session_; }
+    Trace& trace() { return trace_; }
+
+private:
+    Trace trace_;
+    TraceObserver observer_{trace_};
+    std::unique_ptr<eng::Engine> engine_;
+    std::unique_ptr<plat::Platform> platform_;
+    std::unique_ptr<Session> session_;
+};
+
+struct TraceFile {
+    std::ofstream file;
+    std::ostream* out = nullptr;
+    bool open(const std::string& name) {
+        if (name.empty()) return true;
+        if (name == "-") {
+            out = &std::cout;
+            return true;
+        }
+        file.open(name, std::ios::out | std::ios::trunc);
+        out = &file;
+        return file.good();
+    }
+};
+
+// Opens the trace, sets the game up and launches it, then hands it to `body`.
+int drive(const Invocation& inv, const char* argv0, eng::Application& app,
+          const std::function<int(DrivenGame&)>& body) {
+    TraceFile traceFile;
+    if (!traceFile.open(inv.trace)) {
+        say("cannot write the trace " + inv.trace + ": " + std::strerror(errno));
+        return 2;
+    }
+    DrivenGame game(traceFile.out);
+    if (std::string error = game.setUp(inv, argv0, app); !error.empty()) {
+        say(error);
+        return 1;
+    }
+    return body(game);
+}
+
+int runHeadless(const Invocation& inv, const char* argv0, eng::Application& app) {
+    // A script from a file is checked whole before the game starts: nothing is half-done.
+    std::vector<Command> commands;
+    const bool fromStdin = inv.script == "-";
+    if (!inv.script.empty() && !fromStdin) {
+        std::ifstream in(inv.script);
+        if (!in) {
+            say("cannot read the script " + inv.script + ": " + std::strerror(errno));
+            return 2;
+        }
+        int n = 0;
+        for (std::string text; std::getline(in, text);) {
+            ParseResult r = parseLine(text, ++n);
+            if (!r.ok()) return scriptError(n, r.error);
+            if (!r.command) continue;
+            if (std::string why = checkCommand(*r.command); !why.empty()) return scriptError(n, why);
+            commands.push_back(*r.command);
+        }
+    }
+    return drive(inv, argv0, app, [&](DrivenGame& game) {
+        Session& s = game.session();
+        auto runOne = [&](const Command& c) {
+            std::string why;
+            const bool ok = s.run(c, &why);
+            game.trace().flush();
+            if (!ok) std::fprintf(stderr, "script:%d: %s\n", c.line, why.c_str());
+            return ok;
+        };
+        game.trace().flush();
+        if (fromStdin) {
+            // One line at a time, as it arrives, so that another program can drive the game.
+            int n = 0;
+            for (std::string text; std::getline(std::cin, text);) {
+                ParseResult r = parseLine(text, ++n);
+                if (!r.ok()) return scriptError(n, r.error);
+                if (!r.command) continue;
+                if (std::string why = checkCommand(*r.command); !why.empty()) return scriptError(n, why);
+                if (!runOne(*r.command)) return 1;
+            }
+        } else {
+            for (const Command& c : commands)
+                if (!runOne(c)) return 1;
+        }
+        game.trace().flush();
+        return 0;
+    });
+}
+
+int runAutoplay(const Invocation& inv, const char* argv0, eng::Application& app) {
+    if (!inv.screenshots.empty()) {
+        ::mkdir(inv.screenshots.c_str(), 0755);
+        struct stat st{};
+        if (::stat(inv.screenshots.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            say("cannot make the screenshot folder " + inv.screenshots);
+            return 2;
+        }
+    }
+    return drive(inv, argv0, app, [&](DrivenGame& game) {
+        AutoplayOptions options;
+        options.secondsPerActivity = inv.autoplaySeconds;
+        options.screenshotDir = inv.screenshots;
+        const AutoplayReport report = autoplay(game.session(), options);
+        game.trace().flush();
+        std::string played, missing;
+        for (int k : report.played) played += " " + std::to_string(k);
+        for (int k : report.missing) missing += " " + std::to_string(k);
+        std::printf("autoplay: played activities%s\n", played.empty() ? " (none)" : played.c_str());
+        if (!missing.empty()) std::printf("autoplay: not there yet:%s\n", missing.c_str());
+        if (!report.pictures.empty())
+            std::printf("autoplay: %zu pictures in %s\n", report.pictures.size(), inv.screenshots.c_str());
+        if (!report.contactSheet.empty()) std::printf("autoplay: contact sheet %s\n", report.contactSheet.c_str());
+        if (!report.error.empty()) {
+            say("autoplay: " + report.error);
+            return 1;
+        }
+        return 0;
+    });
+}
+
+int runWindow(const Invocation& inv, const char* argv0, eng::Application& app) {
+    eng::Engine engine;
+    plat::Options opt;
+    opt.fullscreen = inv.fullscreen;
+    opt.width = inv.width;
+    opt.height = inv.height;
+    opt.assetDir = plat::resolveAssetDir(inv.assets, argv0);
+    std::string error;
+    auto platform = plat::Platform::create(engine, opt, &error);
+    if (!platform) {
+        say(error.empty() ? "cannot open the window" : error);
+        return 1;
+    }
+    const int code = platform->run(app);
+    platform.reset();
+    return code;
+}
+
+}  // namespace
+
+int runMain(int argc, char** argv, eng::Application& app) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const ParsedCommandLine parsed = parseCommandLine(args);
+    if (!parsed.ok()) return badCommandLine(parsed.error);
+    const Invocation& inv = parsed.invocation;
+    const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    switch (inv.mode) {
+        case Mode::Help: std::fputs(usage(), stdout); return 0;
+        case Mode::Headless: return runHeadless(inv, argv0, app);
+        case Mode::Autoplay: return runAutoplay(inv, argv0, app);
+        case Mode::Window: break;
+    }
+    return runWindow(inv, argv0, app);
+}
+
+}  // namespace drv

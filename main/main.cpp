@@ -1,0 +1,9 @@
+// Zuva: the game's application, put on a window or driven headless as the command line says.
+
+#include "app/AppDelegate.h"
+#include "drv/Run.h"
+
+int main(int argc, char** argv) {
+    AppDelegate app;
+    return drv::runMain(argc, argv, app);
+}

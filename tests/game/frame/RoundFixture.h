@@ -2,6 +2,9 @@
 // What the frame and activity tests share: a harness with the globals as launch leaves them,
 // the way from a point of the squeezed activity layer to the screen, and look-ups in a round.
 
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,6 +18,13 @@
 #include "eng/Sprite.h"
 
 namespace test {
+
+// The node a look-up must have found; a missing one fails the test instead of crashing it.
+template <class T>
+T& must(T* node) {
+    if (!node) throw std::runtime_error("not in the round");
+    return *node;
+}
 
 class RoundTest : public ::testing::Test {
 protected:
@@ -42,6 +52,11 @@ protected:
     eng::Sprite* sprite(std::string_view prefix) {
         for (const auto& child : round().getChildren())
             if (auto* s = dynamic_cast<eng::Sprite*>(child.get()); s && s->getFileName().starts_with(prefix)) return s;
+        return nullptr;
+    }
+    eng::Sprite* spriteNamed(std::string_view file) {
+        for (const auto& child : round().getChildren())
+            if (auto* s = dynamic_cast<eng::Sprite*>(child.get()); s && s->getFileName() == file) return s;
         return nullptr;
     }
     // The number in a numbered file name: "V1_Object_7.png" gives 7.

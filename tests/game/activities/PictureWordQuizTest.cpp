@@ -101,6 +101,8 @@ TEST_F(View4Test, EveryNumberFromOneToTwentyComesAndIsSpokenByItself) {
         h.advance(1.3 + 1.0);  // the next round, and the fade nobody hears through
     }
     EXPECT_EQ(spoken.size(), 20u);
+    // Every round is a new panel: one ad for every fourth of the 201 rounds.
+    EXPECT_EQ(h.ads->fullScreen.size(), 201u / 4);
     EXPECT_EQ(*spoken.begin(), 1);
     EXPECT_EQ(*spoken.rbegin(), 20);
 }

@@ -1,0 +1,261 @@
+// The real program, `zuva --headless`, on the scripts in scripts/: which scene follows when,
+// which sound, which ad; the same seed giving the same trace; bad scripts refused.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::vector<std::string> trace;
+    std::string err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("zuva-driver-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // The share picture goes to the user's data folder: keep it in the test's own.
+        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string script(const std::string& name) { return std::string(ZUVA_DRIVER_SCRIPTS) + "/" + name; }
+
+    Outcome run(const std::string& scriptPath, const std::string& extra = "--seed 1") {
+        const fs::path trace = dir / "trace.jsonl", err = dir / "err.txt";
+        const std::string cmd = "cd '" + dir.string() + "' && '" + ZUVA_EXE + "' --headless --script '" + scriptPath +
+                                "' --trace '" + trace.string() + "' " + extra + " 2> '" + err.string() + "'";
+        const int status = std::system(cmd.c_str());
+        Outcome o;
+        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.trace = linesOf(readFile(trace));
+        o.err = readFile(err);
+        return o;
+    }
+    Outcome runText(const std::string& text, const std::string& extra = "--seed 1") {
+        std::ofstream(dir / "script.txt") << text;
+        return run((dir / "script.txt").string(), extra);
+    }
+};
+
+// The lines whose "ev" is one of `kinds`; missing assets depend on the build's pack, so they never count.
+std::vector<std::string> only(const std::vector<std::string>& trace, std::initializer_list<const char*> kinds) {
+    std::vector<std::string> out;
+    for (const std::string& l : trace)
+        for (const char* k : kinds)
+            if (l.find(std::string("\"ev\":\"") + k + "\"") != std::string::npos) out.push_back(l);
+    return out;
+}
+
+TEST_F(EndToEnd, TheHomeScreenItsButtonsAndTheWayRound) {
+    const Outcome o = run(script("navigation.txt"));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(only(o.trace, {"scene", "effect", "ad", "host", "capture", "volume", "music", "pause", "resume", "input"}),
+              (std::vector<std::string>{
+                  R"({"t":0.000,"ev":"ad","kind":"setup"})",
+                  R"({"t":0.000,"ev":"music","name":"VavAvivivBGMusic.mp3","loop":true})",
+                  R"({"t":0.000,"ev":"volume","value":0.3})",
+                  R"({"t":0.000,"ev":"scene","name":"HomeScreen"})",
+                  R"({"t":4.017,"ev":"effect","name":"other button.mp3","id":1})",
+                  R"({"t":4.017,"ev":"capture","file":"HomeScreen.png"})",
+                  R"({"t":6.000,"ev":"host","class":"com/zuva/zuva/AppActivity","method":"callShare","arg":"/HomeScreen.png","found":true})",
+                  R"({"t":6.533,"ev":"effect","name":"other button.mp3","id":2})",
+                  R"({"t":6.917,"ev":"volume","value":0})",
+                  R"({"t":7.050,"ev":"effect","name":"other button.mp3","id":3})",
+                  R"({"t":7.433,"ev":"volume","value":0.1})",
+                  R"({"t":7.567,"ev":"input","enabled":false})",
+                  R"({"t":7.567,"ev":"effect","name":"particle 1.mp3","id":4})",
+                  R"({"t":8.150,"ev":"input","enabled":true})",
+                  R"({"t":8.150,"ev":"scene","name":"LoadingScreen"})",
+                  R"({"t":8.650,"ev":"effect","name":"tools_change.mp3","id":5})",
+                  R"({"t":12.650,"ev":"scene","name":"LevelScreen"})",
+                  R"({"t":16.083,"ev":"effect","name":"particle 1.mp3","id":6})",
+                  R"({"t":16.083,"ev":"scene","name":"HomeScreen"})",
+                  R"({"t":18.083,"ev":"pause"})",
+                  R"({"t":18.083,"ev":"volume","value":0})",
+                  R"({"t":19.083,"ev":"resume"})",
+                  R"({"t":19.083,"ev":"volume","value":0.3})",
+              }));
+    EXPECT_TRUE(fs::exists(dir / "Zuva" / "zuva" / "HomeScreen.png"));  // the share picture, in the user's data folder
+}
+
+TEST_F(EndToEnd, AnActivityIsLeftByTheBackKeyAndByTheLevelButtonWithItsAd) {
+    const Outcome o = run(script("activity.txt"));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(only(o.trace, {"scene", "ad", "stopall"}),
+              (std::vector<std::string>{
+                  R"({"t":0.000,"ev":"ad","kind":"setup"})",
+                  R"({"t":0.000,"ev":"scene","name":"HomeScreen"})",
+                  R"({"t":4.600,"ev":"scene","name":"LoadingScreen"})",
+                  R"({"t":9.100,"ev":"scene","name":"LevelScreen"})",
+                  R"({"t":13.117,"ev":"scene","name":"View1_SelectAlphabets"})",
+                  R"({"t":19.567,"ev":"scene","name":"LevelScreen"})",
+                  R"({"t":24.667,"ev":"scene","name":"View1_SelectAlphabets"})",
+                  R"({"t":29.100,"ev":"stopall"})",
+                  R"({"t":29.100,"ev":"scene","name":"LoadingScreen"})",
+                  R"({"t":30.583,"ev":"ad","kind":"fullscreen"})",
+                  R"({"t":33.583,"ev":"scene","name":"LevelScreen"})",
+              }));
+    // A letter key is a tap sound, whether it was the right one or not.
+    bool tapped = false;
+    for (const std::string& l : o.trace) tapped |= l.rfind(R"({"t":17.550,"ev":"effect","name":"tap button.mp3")", 0) == 0;
+    EXPECT_TRUE(tapped);
+    // The dump shows the activity's keyboard, so a script can aim at any key.
+    const auto dumps = only(o.trace, {"dump"});
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_NE(dumps[0].find(R"("scene":"View1_SelectAlphabets")"), std::string::npos);
+    EXPECT_NE(dumps[0].find(R"("image":"V1_Button_25.png")"), std::string::npos);
+    EXPECT_NE(dumps[0].find(R"("image":"common_level_btn.png")"), std::string::npos);
+}
+
+TEST_F(EndToEnd, TheSameSeedGivesTheSameTraceByteForByte) {
+    const Outcome a = run(script("activity.txt"), "--seed 11");
+    const Outcome b = run(script("activity.txt"), "--seed 11");
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_FALSE(a.trace.empty());
+    EXPECT_EQ(a.trace, b.trace);
+    // Another seed picks other rounds: the question's picture in the dump differs.
+    const Outcome c = run(script("activity.txt"), "--seed 12");
+    EXPECT_NE(only(a.trace, {"dump"}), only(c.trace, {"dump"}));
+}
+
+TEST_F(EndToEnd, TheScreensTourRunsThrough) {
+    const Outcome o = run(script("screens-tour.txt"));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    std::vector<std::string> scenes;
+    for (const std::string& l : only(o.trace, {"scene"})) scenes.push_back(l.substr(l.find("\"name\"")));
+    EXPECT_EQ(scenes, (std::vector<std::string>{R"("name":"HomeScreen"})", R"("name":"LoadingScreen"})",
+                                                R"("name":"LevelScreen"})", R"("name":"HomeScreen"})"}));
+    // Screenshots at the window size (the PNG header holds width and height).
+    const std::string png = readFile(dir / "screens-home.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const auto be32 = [&](size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 1024);
+    EXPECT_EQ(be32(20), 768);
+}
+
+TEST_F(EndToEnd, ScreenshotsFollowTheSize) {
+    const Outcome o = runText("wait 0.5\nscreenshot small.png\n", "--size 320x240");
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::string png = readFile(dir / "small.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(static_cast<unsigned char>(png[18]) * 256 + static_cast<unsigned char>(png[19]), 320);
+    EXPECT_EQ(static_cast<unsigned char>(png[22]) * 256 + static_cast<unsigned char>(png[23]), 240);
+}
+
+TEST_F(EndToEnd, BadScriptsStopBeforeAnythingRuns) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 1\n# fine\nfly 3\n", "script:3: unknown command 'fly'"},
+        {"tap 10\n", "script:1: tap takes 2 numbers, got 1"},
+        {"wait 1\n\ntap x 20\n", "script:3: 'x' is not a number"},
+        {"key\n", "script:1: key needs one key name"},
+        {"screenshot no/such/folder/shot.png\n", "script:1: screenshot: no folder 'no/such/folder'"},
+    };
+    for (const auto& [text, message] : cases) {
+        const Outcome o = runText(text);
+        EXPECT_EQ(o.exitCode, 2) << text;
+        EXPECT_EQ(o.err.rfind(message, 0), 0u) << text << " -> " << o.err;
+        EXPECT_TRUE(o.trace.empty()) << text;  // the game never started
+    }
+    const Outcome missing = run((dir / "nowhere.txt").string());
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("cannot read the script"), std::string::npos) << missing.err;
+    const Outcome flag = runText("wait 1\n", "--sneed 4");
+    EXPECT_EQ(flag.exitCode, 2);
+    EXPECT_NE(flag.err.find("unknown option '--sneed'"), std::string::npos);
+    EXPECT_NE(flag.err.find("usage: zuva"), std::string::npos);
+}
+
+// Another program drives the game through a pipe: it reads the trace up to its dump before it
+// sends the next command.
+TEST_F(EndToEnd, StandardInputIsReadAsItArrives) {
+    int toGame[2], fromGame[2];
+    ASSERT_EQ(::pipe(toGame), 0);
+    ASSERT_EQ(::pipe(fromGame), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(toGame[0], 0);
+        ::dup2(fromGame[1], 1);
+        ::close(toGame[1]);
+        ::close(fromGame[0]);
+        std::freopen("/dev/null", "w", stderr);
+        ::execl(ZUVA_EXE, ZUVA_EXE, "--headless", "--script", "-", "--trace", "-", "--seed", "3", nullptr);
+        ::_exit(127);
+    }
+    ::close(toGame[0]);
+    ::close(fromGame[1]);
+    FILE* in = ::fdopen(fromGame[0], "r");
+    auto send = [&](const std::string& s) { ASSERT_EQ(::write(toGame[1], s.data(), s.size()), static_cast<ssize_t>(s.size())); };
+    auto readUntil = [&](const std::string& what) {
+        char buf[1 << 16];
+        std::string got;
+        while (std::fgets(buf, sizeof buf, in)) {
+            got = buf;
+            if (got.find(what) != std::string::npos) return got;
+        }
+        return std::string();
+    };
+    send("wait 1\ndump\n");
+    const std::string first = readUntil("\"ev\":\"dump\"");  // arrives while the game waits for more
+    EXPECT_EQ(first.rfind(R"({"t":1.000,"ev":"dump","scene":"HomeScreen")", 0), 0u) << first;
+    send("wait 3\ntap 530 150\nwait 1\n");
+    send("wait 0.5\nbogus\n");
+    const std::string next = readUntil("LoadingScreen");
+    EXPECT_EQ(next, "{\"t\":4.600,\"ev\":\"scene\",\"name\":\"LoadingScreen\"}\n");
+    ::close(toGame[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::fclose(in);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);  // the bad line stopped it
+}
+
+TEST_F(EndToEnd, TenMinutesOfPlayRunThrough) {
+    const Outcome o = run(script("ten-minutes.txt"));
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_FALSE(o.trace.empty());
+    EXPECT_EQ(o.trace.back().rfind(R"({"t":600.0)", 0), 0u) << o.trace.back().substr(0, 60);
+    // Right answers end rounds all along: many fresh scenes of the activity.
+    size_t rounds = 0;
+    for (const std::string& l : only(o.trace, {"scene"})) rounds += l.find("View1_SelectAlphabets") != std::string::npos;
+    EXPECT_GT(rounds, 10u);
+}
+
+}  // namespace

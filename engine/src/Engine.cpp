@@ -193,9 +193,12 @@ void Engine::stepFrame(double dt) {
     stepping_ = true;
     ++frames_;
     realTime_ += dt;
+    // The clock moves first, so that input of this frame happens at this frame's time: what a
+    // tap starts is measured from the frame that heard the tap.
+    const bool running = !director_.isPaused();
+    if (running) gameTime_ += dt;
     deliverInput();
-    if (!director_.isPaused()) {
-        gameTime_ += dt;
+    if (running) {
         scheduler_.fireTimers(gameTime_);
         actions_.update(dt);
         scheduler_.updateNodes(dt);

@@ -90,17 +90,17 @@ TEST_F(EndToEnd, TheHomeScreenItsButtonsAndTheWayRound) {
                   R"({"t":0.000,"ev":"scene","name":"HomeScreen"})",
                   R"({"t":4.017,"ev":"effect","name":"other button.mp3","id":1})",
                   R"({"t":4.017,"ev":"capture","file":"HomeScreen.png"})",
-                  R"({"t":6.000,"ev":"host","class":"com/zuva/zuva/AppActivity","method":"callShare","arg":"/HomeScreen.png","found":true})",
+                  R"({"t":6.017,"ev":"host","class":"com/zuva/zuva/AppActivity","method":"callShare","arg":"/HomeScreen.png","found":true})",
                   R"({"t":6.533,"ev":"effect","name":"other button.mp3","id":2})",
-                  R"({"t":6.917,"ev":"volume","value":0})",
+                  R"({"t":6.933,"ev":"volume","value":0})",
                   R"({"t":7.050,"ev":"effect","name":"other button.mp3","id":3})",
-                  R"({"t":7.433,"ev":"volume","value":0.1})",
+                  R"({"t":7.450,"ev":"volume","value":0.1})",
                   R"({"t":7.567,"ev":"input","enabled":false})",
                   R"({"t":7.567,"ev":"effect","name":"particle 1.mp3","id":4})",
-                  R"({"t":8.150,"ev":"input","enabled":true})",
-                  R"({"t":8.150,"ev":"scene","name":"LoadingScreen"})",
-                  R"({"t":8.650,"ev":"effect","name":"tools_change.mp3","id":5})",
-                  R"({"t":12.650,"ev":"scene","name":"LevelScreen"})",
+                  R"({"t":8.167,"ev":"input","enabled":true})",
+                  R"({"t":8.167,"ev":"scene","name":"LoadingScreen"})",
+                  R"({"t":8.667,"ev":"effect","name":"tools_change.mp3","id":5})",
+                  R"({"t":12.667,"ev":"scene","name":"LevelScreen"})",
                   R"({"t":16.083,"ev":"effect","name":"particle 1.mp3","id":6})",
                   R"({"t":16.083,"ev":"scene","name":"HomeScreen"})",
                   R"({"t":18.083,"ev":"pause"})",
@@ -118,15 +118,15 @@ TEST_F(EndToEnd, AnActivityIsLeftByTheBackKeyAndByTheLevelButtonWithItsAd) {
               (std::vector<std::string>{
                   R"({"t":0.000,"ev":"ad","kind":"setup"})",
                   R"({"t":0.000,"ev":"scene","name":"HomeScreen"})",
-                  R"({"t":4.600,"ev":"scene","name":"LoadingScreen"})",
-                  R"({"t":9.100,"ev":"scene","name":"LevelScreen"})",
-                  R"({"t":13.117,"ev":"scene","name":"View1_SelectAlphabets"})",
+                  R"({"t":4.617,"ev":"scene","name":"LoadingScreen"})",
+                  R"({"t":9.117,"ev":"scene","name":"LevelScreen"})",
+                  R"({"t":13.133,"ev":"scene","name":"View1_SelectAlphabets"})",
                   R"({"t":19.567,"ev":"scene","name":"LevelScreen"})",
-                  R"({"t":24.667,"ev":"scene","name":"View1_SelectAlphabets"})",
+                  R"({"t":24.683,"ev":"scene","name":"View1_SelectAlphabets"})",
                   R"({"t":29.100,"ev":"stopall"})",
                   R"({"t":29.100,"ev":"scene","name":"LoadingScreen"})",
-                  R"({"t":30.583,"ev":"ad","kind":"fullscreen"})",
-                  R"({"t":33.583,"ev":"scene","name":"LevelScreen"})",
+                  R"({"t":30.600,"ev":"ad","kind":"fullscreen"})",
+                  R"({"t":33.600,"ev":"scene","name":"LevelScreen"})",
               }));
     // A letter key is a tap sound, whether it was the right one or not.
     bool tapped = false;
@@ -238,7 +238,7 @@ TEST_F(EndToEnd, StandardInputIsReadAsItArrives) {
     send("wait 3\ntap 530 150\nwait 1\n");
     send("wait 0.5\nbogus\n");
     const std::string next = readUntil("LoadingScreen");
-    EXPECT_EQ(next, "{\"t\":4.600,\"ev\":\"scene\",\"name\":\"LoadingScreen\"}\n");
+    EXPECT_EQ(next, "{\"t\":4.617,\"ev\":\"scene\",\"name\":\"LoadingScreen\"}\n");
     ::close(toGame[1]);
     int status = 0;
     ::waitpid(pid, &status, 0);

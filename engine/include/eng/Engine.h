@@ -2,7 +2,7 @@
 // The engine: one object that owns the director, the scheduler, the actions, the event
 // dispatcher, the caches and the services, and runs the frame.
 //
-// Each frame: queued input is delivered, then schedules fire, then actions step, then nodes
+// Each frame: the game clock advances, queued input is delivered, then schedules fire, then actions step, then nodes
 // that simulate update, then the transition advances, then the scene is drawn, then removed
 // nodes and replaced scenes are destroyed. Pause stops the game clock: no schedule, action,
 // update or transition moves until resume.

@@ -109,8 +109,8 @@ TEST_P(KeyActivityTest, AWrongKeyFlashesRedShakesAndLocksForOneAndAHalfSeconds) 
     const int wrong = (k + 1) % GetParam().keys;
     eng::Label* flashed = label(GetParam().flashed(k));
     ASSERT_NE(flashed, nullptr);
-    const double t0 = h.engine.gameTime();
     tapKey(wrong);
+    const double t0 = h.engine.gameTime();  // the frame that heard the tap
     EXPECT_EQ(h.audio->effectFiles(), std::vector<std::string>{"tap button.mp3"});
     EXPECT_FALSE(inputOn());
     h.advanceTo(t0 + 0.3);

@@ -47,8 +47,8 @@ TEST_F(View12Test, ARightLetterIsWrittenInLowerCaseAndKeepsJumping) {
     h.advance(0.5);
     const int k = pick();
     eng::Label* answer = &must(label("?"));
-    const double t0 = h.engine.gameTime();
     tapLayer(must(spriteNamed(numbered("V1_Button_%d.png", k))).getPosition());
+    const double t0 = h.engine.gameTime();  // the frame that heard the tap
     EXPECT_EQ(answer->getString(), V12Alphabets[size_t(k)]);
     EXPECT_EQ(answer->getString(), std::string(1, static_cast<char>('a' + k)));
     h.advanceTo(t0 + 0.3);

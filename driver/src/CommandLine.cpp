@@ -97,9 +97,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (autoplay && !inv.script.empty()) return fail("--autoplay plays by itself: no --script");
     if (inv.fullscreen && windowed) return fail("--fullscreen and --windowed do not go together");
     inv.mode = headless ? Mode::Headless : autoplay ? Mode::Autoplay : Mode::Window;
+    // Headless pictures show what a player sees on the default window.
     if (inv.width == 0) {
-        inv.width = driven ? 1024 : 1280;
-        inv.height = driven ? 768 : 720;
+        inv.width = 1280;
+        inv.height = 720;
     }
     return out;
 }

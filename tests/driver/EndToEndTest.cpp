@@ -166,8 +166,8 @@ TEST_F(EndToEnd, TheScreensTourRunsThrough) {
         return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
                (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
     };
-    EXPECT_EQ(be32(16), 1024);
-    EXPECT_EQ(be32(20), 768);
+    EXPECT_EQ(be32(16), 1280);
+    EXPECT_EQ(be32(20), 720);
 }
 
 TEST_F(EndToEnd, ScreenshotsFollowTheSize) {

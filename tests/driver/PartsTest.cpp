@@ -111,7 +111,7 @@ TEST(CommandLine, PicksTheMode) {
     EXPECT_EQ(p.invocation.width, 640);
     EXPECT_EQ(p.invocation.height, 480);
     EXPECT_EQ(drv::parseCommandLine({"--autoplay", "30"}).invocation.autoplaySeconds, 30);
-    EXPECT_EQ(drv::parseCommandLine({"--headless"}).invocation.width, 1024);
+    EXPECT_EQ(drv::parseCommandLine({"--headless"}).invocation.width, 1280);
 }
 
 TEST(CommandLine, RejectsBadFlagsInOneLine) {

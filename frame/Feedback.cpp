@@ -27,11 +27,11 @@ void pressBounce(eng::Node& button) {
     button.runAction(sequence(scaleTo(0.2, 0.9f), scaleTo(0.2, 1)));
 }
 
-void wordJump(eng::Label& word) {
+void wordJump(eng::Label& word, double after) {
     for (int i = 0; i < word.getStringLength(); ++i) {
         eng::Node* letter = word.getLetter(i);
         if (!letter) continue;
-        letter->runAction(sequence(delay(0.2 * i),
+        letter->runAction(sequence(delay(after + 0.2 * i),
                                    spawn(jumpBy(0.3, {0, 0}, 25, 1), easeBackIn(scaleTo(0.3, 1.3f))),
                                    scaleTo(0.2, 1)));
     }

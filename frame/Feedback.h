@@ -21,8 +21,9 @@ unsigned playOnce(const std::string& file);
 
 // TapSound, then the button squashes to 0.9 and back (0.4 s).
 void pressBounce(eng::Node& button);
-// Letter i hops and swells after 0.2 * i s.
-void wordJump(eng::Label& word);
+// Letter i hops and swells `after` + 0.2 * i s from now; a word spelt as one label per letter
+// staggers its labels through `after`.
+void wordJump(eng::Label& word, double after = 0);
 // Three flashes of green (or red) and back to white, 1.8 s in all; input is left alone.
 void greenTintFlash(eng::Node& target);
 void redTintFlash(eng::Node& target);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "activities/View2_MissingWord.h"
+#include "activities/View5_MissingNumber.h"
 #include "app/WordLists.h"
 #include "eng/ParticleSystem.h"
 #include "frame/ActivityFrame.h"
@@ -33,6 +34,9 @@ const MissingActivity kActivities[] = {
     {"View2_MissingWord", &View2_MissingWord::scene, &ObjnameV2, "V1_Object_",
      [](int n) { return numbered("V1_Vocal_%d.mp3", n); },
      [](int n) { return n == 4 || n == 8 || n == 20 || n == 22 ? 400.f : n == 21 ? 500.f : 465.f; }, true, false},
+    {"View5_MissingNumber", &View5_MissingNumber::scene, &ObjnameV5, "V4_Numbers_",
+     [](int n) { return numbered("Numeric_Vocal_%d.mp3", n + 1); }, [](int n) { return n >= 10 ? 400.f : 465.f; },
+     false, false},
 };
 
 const std::vector<std::string> kPraises{"fantastic.mp3", "good_02.mp3", "Good_job.mp3", "nice_1.mp3", "perfect_01.mp3"};

@@ -1,9 +1,10 @@
-// Activity 3: three buttons in shuffled slots, the right one tagged 1; a right button, a wrong
-// one, a tap on nothing, the blink every 5 s; then what it does on its own.
+// Activities 3 and 7: three buttons in shuffled slots, the right one tagged 1; a right button,
+// a wrong one, a tap on nothing, the blink every 5 s; then what each does on its own.
 
 #include <set>
 
 #include "activities/View3_SelectObjects.h"
+#include "activities/View7_SelectTheColor.h"
 #include "app/WordLists.h"
 #include "eng/ParticleSystem.h"
 #include "frame/ActivityFrame.h"
@@ -32,6 +33,9 @@ void PrintTo(const ThreeChoice& a, std::ostream* os) { *os << a.name; }
 const ThreeChoice kActivities[] = {
     {"View3_SelectObjects", &View3_SelectObjects::scene, "V3_Computer_NormalButton_%d.png", 26, nullptr,
      [](int k) { return numbered("V1_Vocal_%d.mp3", k); }, {150, 150, 150}, 1.0 + 0.9, 1.2, 4 * 0.3, 1},
+    {"View7_SelectTheColor", &View7_SelectTheColor::scene, "V7_Computer_NormalButton_%d.png", 15,
+     "V7_Computer_Object_", [](int c) { return numbered("V7_Vocal_Color_%d.mp3", c + 1); }, {200, 0, 0}, 2.0 + 0.9,
+     1.5, 2 * 4 * 0.2, 0},
 };
 
 constexpr std::array<eng::Vec2, 3> kSlots{{{322, 254}, {510, 254}, {694, 254}}};
@@ -293,6 +297,54 @@ TEST_F(View3Test, TheLongWordsAreSmallerAndGrowFromTheirOwnScale) {
     EXPECT_NEAR(w.getScale(), 0.95, 0.01);
     h.advanceTo(t0 + 0.79);
     EXPECT_NEAR(w.getScale(), 0.7, 0.01);
+}
+
+class View7Test : public ThreeChoiceFixture {
+protected:
+    static constexpr const char* kButtons = "V7_Computer_NormalButton_%d.png";
+    eng::Sprite& object() { return must(sprite("V7_Computer_Object_")); }
+    void expectHidden() {
+        for (auto* b : buttons(kButtons)) EXPECT_EQ(b->getScale(), 0);
+        EXPECT_EQ(object().getScale(), 0);
+    }
+    void expectShown() {
+        for (auto* b : buttons(kButtons)) EXPECT_FLOAT_EQ(b->getScale(), 1);
+        EXPECT_FLOAT_EQ(object().getScale(), 1);
+    }
+};
+
+TEST_F(View7Test, TheObjectShowsTheAskedColourStandingOnItsBottomEdgeWithAGlowBehind) {
+    start(&View7_SelectTheColor::scene);
+    eng::Sprite& o = object();
+    EXPECT_EQ(numberIn(o.getFileName()), numberIn(tagged(kButtons, true).getFileName()));
+    EXPECT_EQ(o.getPosition(), (eng::Vec2{495, 455}));
+    EXPECT_EQ(o.getAnchorPoint(), (eng::Vec2{0.5f, 0}));
+    ASSERT_EQ(o.getChildren().size(), 1u);
+    auto* glow = dynamic_cast<eng::ParticleSystem*>(o.getChildren().front().get());
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->getFileName(), "AttractionParticle.plist");
+    EXPECT_EQ(glow->getLocalZOrder(), -1);
+    EXPECT_EQ(glow->getPosition(), (eng::Vec2{85, 70}));  // the middle of the 170 x 140 stand-in
+    EXPECT_EQ(glow->getPositionType(), eng::ParticleSystem::PositionType::Grouped);
+    EXPECT_EQ(h.ads->banners, 0);
+}
+
+TEST_F(View7Test, TheFirstRoundWaitsForTheComputerThenLaterRoundsShowAtTwoSeconds) {
+    start(&View7_SelectTheColor::scene);
+    EXPECT_EQ(must(spriteNamed("Common_Computer.png")).getPosition(), (eng::Vec2{1510, 437}));
+    h.advanceTo(2.98);
+    expectHidden();
+    h.advanceTo(3.0 + 0.6 + 0.3 + 0.02);
+    expectShown();
+    EXPECT_TRUE(IsComputerCome);
+
+    nextRound(round(), &View7_SelectTheColor::scene);
+    const double born = h.engine.gameTime();
+    EXPECT_EQ(must(spriteNamed("Common_Computer.png")).getPosition(), (eng::Vec2{510, 437}));
+    h.advanceTo(born + 1.98);
+    expectHidden();
+    h.advanceTo(born + 2.92);
+    expectShown();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "activities/View2_MissingWord.h"
 #include "activities/View5_MissingNumber.h"
+#include "activities/View8_MissingAlphabetsSymbol.h"
 #include "app/WordLists.h"
 #include "eng/ParticleSystem.h"
 #include "frame/ActivityFrame.h"
@@ -37,6 +38,14 @@ const MissingActivity kActivities[] = {
     {"View5_MissingNumber", &View5_MissingNumber::scene, &ObjnameV5, "V4_Numbers_",
      [](int n) { return numbered("Numeric_Vocal_%d.mp3", n + 1); }, [](int n) { return n >= 10 ? 400.f : 465.f; },
      false, false},
+    {"View8_MissingAlphabetsSymbol", &View8_MissingAlphabetsSymbol::scene, &ObjnameV8, "V8_Object_",
+     [](int n) { return numbered("V8_Sound_%d.mp3", n + 1); },
+     [](int n) {
+         if (n == 4 || n == 8 || n == 10 || n == 12) return 400.f;
+         if (n == 11 || n == 13 || n == 14) return 450.f;
+         return 435.f;
+     },
+     false, true},
 };
 
 const std::vector<std::string> kPraises{"fantastic.mp3", "good_02.mp3", "Good_job.mp3", "nice_1.mp3", "perfect_01.mp3"};

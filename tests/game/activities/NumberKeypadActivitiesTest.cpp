@@ -1,0 +1,162 @@
+// What activities 6, 9 and 10 share: the number keypad tagged with its numbers, judged only
+// while the background rests, never switching input off.
+
+#include <functional>
+#include <optional>
+
+#include "activities/View6_SelectNumber.h"
+#include "eng/ParticleSystem.h"
+#include "frame/ActivityFrame.h"
+#include "frame/Feedback.h"
+#include "frame/RoundFixture.h"
+
+namespace test {
+namespace {
+
+class NumberKeypadTest;
+
+struct KeypadActivity {
+    const char* name;
+    SceneFactory scene;
+    std::function<int(NumberKeypadTest&)> answer;  // read from the round as a player would
+    double nextRoundAfter;  // seconds after the right tap
+    bool praises;
+    eng::Vec2 burst;        // where the completion particles go, the computer in place
+    double keypadOpaqueAt;  // the last key, in the first round of a run
+};
+
+void PrintTo(const KeypadActivity& a, std::ostream* os) { *os << a.name; }
+
+const std::vector<std::string> kPraises{"fantastic.mp3", "good_02.mp3", "Good_job.mp3", "nice_1.mp3", "perfect_01.mp3"};
+
+class NumberKeypadTest : public RoundTest, public ::testing::WithParamInterface<KeypadActivity> {
+public:
+    int pictures() {
+        int n = 0;
+        for (const auto& c : round().getChildren())
+            if (auto* s = dynamic_cast<eng::Sprite*>(c.get()); s && s->getFileName().starts_with("V1_Object_")) ++n;
+        return n;
+    }
+    int questionTag() { return must(label("?")).getTag(); }
+
+protected:
+    void start() {
+        h.loader->width = 76;  // the keypad's keys as baked
+        h.loader->height = 52;
+        h.engine.director().runWithScene(GetParam().scene());
+    }
+    int answer() { return GetParam().answer(*this); }
+    eng::Sprite& key(int number) { return must(spriteNamed(numbered("V4_Button_%d.png", number - 1))); }
+    void tapNumber(int number) { tapLayer(key(number).getPosition()); }
+    int praises() const {
+        int n = 0;
+        for (const auto& p : kPraises) n += count(p);
+        return n;
+    }
+    std::optional<eng::Vec2> burst() {
+        for (const auto& n : round().getChildren())
+            if (auto* panel = dynamic_cast<SettingPanel*>(n.get()))
+                for (const auto& c : panel->getChildren())
+                    if (auto* p = dynamic_cast<eng::ParticleSystem*>(c.get()); p && p->getFileName() == "ToolCompleteParticle.plist")
+                        return p->getPosition();
+        return std::nullopt;
+    }
+
+    // The right number: its voice and the burst at once, the keypad resting (silent) until
+    // the next round, input on throughout.
+    void expectRightTap() {
+        const int n = answer();
+        const double t0 = h.engine.gameTime();
+        tapNumber(n);
+        EXPECT_EQ(h.audio->effectFiles(), (std::vector<std::string>{"tap button.mp3", numbered("Numeric_Vocal_%d.mp3", n)}));
+        EXPECT_TRUE(inputOn());
+        h.advanceTo(t0 + 0.3);
+        tapNumber(n);
+        tapNumber(n == 1 ? 2 : 1);
+        EXPECT_EQ(count("tap button.mp3"), 1);
+        h.advanceTo(t0 + 0.52);
+        EXPECT_EQ(praises(), GetParam().praises ? 1 : 0);
+        h.advanceTo(t0 + GetParam().nextRoundAfter - 0.02);
+        tapNumber(n);
+        EXPECT_EQ(count("tap button.mp3"), 1);
+        EXPECT_EQ(rounds(GetParam().name), 1);
+        EXPECT_TRUE(inputOn());
+        h.advanceTo(t0 + GetParam().nextRoundAfter + 0.02);
+        EXPECT_EQ(rounds(GetParam().name), 2);
+    }
+
+    void startLaterRound() {
+        IsComputerCome = true;
+        start();
+    }
+};
+
+const KeypadActivity kActivities[] = {
+    {"View6_SelectNumber", &View6_SelectNumber::scene, [](NumberKeypadTest& t) { return t.pictures(); }, 2.0, true,
+     {512, 562}, 2.0 + 0.2},
+};
+
+TEST_P(NumberKeypadTest, ARightNumberRewardsAndMovesOnWhileTheKeypadRests) {
+    start();
+    h.advanceTo(6);
+    expectRightTap();
+}
+
+TEST_P(NumberKeypadTest, TheBurstComesAtItsPlace) {
+    startLaterRound();
+    h.advanceTo(3);
+    tapNumber(answer());
+    ASSERT_TRUE(burst().has_value());
+    EXPECT_EQ(*burst(), GetParam().burst);
+}
+
+TEST_P(NumberKeypadTest, ARightNumberOnTheStillTransparentKeypadIsJudgedRight) {
+    start();
+    h.advanceTo(0.5);
+    ASSERT_EQ(key(answer()).getOpacity(), 0);
+    expectRightTap();
+}
+
+TEST_P(NumberKeypadTest, ThePanelStaysUsableWhileTheRoundRests) {
+    startLaterRound();
+    h.advanceTo(3);
+    tapNumber(answer());
+    h.advance(0.2);
+    tapLayer({-72, 695});  // the level button
+    EXPECT_EQ(count("other button.mp3"), 1);
+    EXPECT_EQ(h.scenes.back(), "LoadingScreen");
+}
+
+TEST_P(NumberKeypadTest, TapsBetweenKeysDoNothing) {
+    start();
+    h.advanceTo(6);
+    const eng::Vec2 one = key(1).getPosition();
+    const eng::Vec2 two = key(2).getPosition();
+    const eng::Vec2 seven = key(7).getPosition();
+    for (eng::Vec2 gap : {(one + two) / 2, eng::Vec2{one.x, (one.y + seven.y) / 2}, eng::Vec2{120, 120}}) {
+        tapLayer(gap);
+        EXPECT_TRUE(h.audio->effects.empty()) << gap.x << "," << gap.y;
+    }
+    for (int n = 1; n <= 20; ++n) EXPECT_FLOAT_EQ(key(n).getScale(), 1);
+}
+
+TEST_P(NumberKeypadTest, KeysCarryTheirNumbersAndFadeInAfterTheFirstEntrance) {
+    start();
+    for (int n = 1; n <= 20; ++n) {
+        EXPECT_EQ(key(n).getTag(), n);
+        EXPECT_EQ(key(n).getOpacity(), 0);
+    }
+    h.advanceTo(GetParam().keypadOpaqueAt - 0.05);
+    EXPECT_LT(key(20).getOpacity(), 255);
+    h.advanceTo(GetParam().keypadOpaqueAt + 0.02);
+    for (int n = 1; n <= 20; ++n) EXPECT_EQ(key(n).getOpacity(), 255) << n;
+
+    nextRound(round(), GetParam().scene);
+    for (int n = 1; n <= 20; ++n) EXPECT_EQ(key(n).getOpacity(), 255) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keypads, NumberKeypadTest, ::testing::ValuesIn(kActivities),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace test

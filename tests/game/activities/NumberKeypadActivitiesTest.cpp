@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 
+#include "activities/View10_Subtraction.h"
 #include "activities/View6_SelectNumber.h"
+#include "activities/View9_Addition.h"
 #include "eng/ParticleSystem.h"
 #include "frame/ActivityFrame.h"
 #include "frame/Feedback.h"
@@ -94,6 +96,10 @@ protected:
 const KeypadActivity kActivities[] = {
     {"View6_SelectNumber", &View6_SelectNumber::scene, [](NumberKeypadTest& t) { return t.pictures(); }, 2.0, true,
      {512, 562}, 2.0 + 0.2},
+    {"View9_Addition", &View9_Addition::scene, [](NumberKeypadTest& t) { return t.questionTag(); }, 0.8, false,
+     {510, 587}, 2.0 + 2.0 + 0.2},
+    {"View10_Subtraction", &View10_Subtraction::scene, [](NumberKeypadTest& t) { return t.questionTag(); }, 0.8, false,
+     {510, 587}, 2.0 + 2.0 + 0.2},
 };
 
 TEST_P(NumberKeypadTest, ARightNumberRewardsAndMovesOnWhileTheKeypadRests) {

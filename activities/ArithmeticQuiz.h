@@ -1,0 +1,43 @@
+#pragma once
+// A round of the sums (adding, taking away): first operand, the sign, second operand, "=" and
+// "?" on the computer, the 20-key keypad below; the child taps the answer. The activities differ
+// in their sign and in how the operands follow from the answer.
+
+#include <array>
+#include <vector>
+
+#include "activities/NumberKeypadRound.h"
+#include "eng/Label.h"
+#include "frame/Feedback.h"
+
+struct Operands {
+    int first, second;
+};
+
+struct ArithmeticContent {
+    const char* sign;
+    Operands (*operands)(int answer);  // the one question asked for each answer
+    SceneFactory nextScene;
+};
+
+class ArithmeticQuiz : public NumberKeypadRound {
+public:
+    // The round's answer (3 to 20) is drawn after the panel; the keypad, then the question,
+    // transparent until createPlayArea.
+    bool init() override;
+
+protected:
+    explicit ArithmeticQuiz(const ArithmeticContent& content);
+
+    std::vector<int> answerOrder;  // entry 0 is the round's answer
+    eng::Label* signLabel = nullptr;
+    eng::Label* equalsLabel = nullptr;
+    std::array<eng::Label*, 2> operandLabels{};
+    eng::Label* questionLabel = nullptr;  // tagged with the answer
+
+private:
+    void computerArrived() override;
+    void numberTapped(int number) override;
+
+    ArithmeticContent content_;
+};

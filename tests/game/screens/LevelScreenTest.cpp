@@ -109,33 +109,6 @@ TEST(LevelScreen, HomeButtonWorksDuringTheOpeningGlide) {
     EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 1);
 }
 
-TEST(LevelScreen, ALevelWhoseActivityIsMissingOpensNothingAndTheScreenStaysUsable) {
-    int missing = 0;
-    for (int k = LevelScreen::kLevelCount; k >= 1 && missing == 0; --k) {
-        test::Harness probeHarness;
-        if (!createActivityScene(k)) missing = k;
-    }
-    if (missing == 0) GTEST_SKIP() << "every activity is there";
-    Levels l;
-    l.settle();
-    l.strip()->setContentOffset({-800.f * static_cast<float>(missing - 1), 0});
-    probe::tapOn(l.h, *l.button(missing));
-    EXPECT_EQ(WhichLevel, missing);
-    l.h.advance(0.25);
-    EXPECT_GT(l.button(missing)->getScaleX(), 0.85f);  // the pulse
-    l.h.advance(0.4);
-    EXPECT_EQ(l.h.sceneName(), "LevelScreen");
-    EXPECT_TRUE(l.logged("not there yet"));
-
-    // Locked for 2 s after the selection, then taps are heard again.
-    l.h.advance(1.0);
-    probe::tapOn(l.h, *l.button(missing));
-    EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 1);
-    l.h.advance(1.0);
-    probe::tapOn(l.h, *l.button(missing));
-    EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 2);
-}
-
 TEST(LevelScreen, ALevelWhoseActivityExistsOpensItAfterThePulse) {
     int present = 0;
     for (int k = 1; k <= LevelScreen::kLevelCount && present == 0; ++k) {

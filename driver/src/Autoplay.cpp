@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "drv/Dump.h"
 #include "eng/Director.h"
+#include "eng/Label.h"
 #include "eng/Scene.h"
 #include "eng/Sprite.h"
 
@@ -17,39 +19,26 @@ namespace drv {
 
 namespace {
 
-// Where an activity's answers are and how to tell the right one: the answer buttons' picture
-// names, and the picture that asks the question. The number in the question's picture name is
-// the number in the right answer's; every other answer is wrong.
-struct AnswerHint {
-    int level;
-    const char* answer;
-    const char* question;
-};
-
-constexpr AnswerHint kHints[] = {
-    {1, "V1_Button_", "V1_Object_"},
-    {4, "V4_Button_", "V4_Numbers_"},
-    {12, "V1_Button_", "V1_Object_"},
-};
-
 constexpr float kDesignW = 1024, kDesignH = 768;
 
-void collectSprites(const eng::Node& node, const std::function<bool(const eng::Sprite&)>& want,
-                    std::vector<const eng::Sprite*>& out) {
+// Nodes of the running scene of type T that `want`, in drawing order.
+template <class T>
+void collect(const eng::Node& node, const std::function<bool(const T&)>& want, std::vector<const T*>& out) {
     for (const auto& child : node.getChildren()) {
-        if (const auto* s = dynamic_cast<const eng::Sprite*>(child.get()); s && want(*s)) out.push_back(s);
-        collectSprites(*child, want, out);
+        if (const auto* t = dynamic_cast<const T*>(child.get()); t && want(*t)) out.push_back(t);
+        collect(*child, want, out);
     }
 }
 
-std::vector<const eng::Sprite*> sprites(Session& s, const std::function<bool(const eng::Sprite&)>& want) {
-    std::vector<const eng::Sprite*> out;
-    if (const eng::Scene* scene = s.engine().director().getRunningScene()) collectSprites(*scene, want, out);
+template <class T>
+std::vector<const T*> find(Session& s, const std::function<bool(const T&)>& want) {
+    std::vector<const T*> out;
+    if (const eng::Scene* scene = s.engine().director().getRunningScene()) collect(*scene, want, out);
     return out;
 }
 
 const eng::Sprite* spriteShowing(Session& s, const std::string& file) {
-    auto found = sprites(s, [&](const eng::Sprite& sp) { return sp.getFileName() == file; });
+    auto found = find<eng::Sprite>(s, [&](const eng::Sprite& sp) { return sp.getFileName() == file; });
     return found.empty() ? nullptr : found.front();
 }
 
@@ -72,6 +61,121 @@ eng::Vec2 centreOf(const eng::Node& node) {
 bool onScreen(const eng::Node& node) {
     const eng::Rect b = worldBox(node);
     return !b.empty() && b.minX() >= 0 && b.maxX() <= kDesignW && b.minY() >= 0 && b.maxY() <= kDesignH;
+}
+
+// What to do in a round: the right answer and some wrong ones, each a tap on a node or a drag
+// of one node onto another, found by reading the scene graph the way a child reads the screen.
+struct Move {
+    const eng::Node* from = nullptr;
+    const eng::Node* to = nullptr;  // null: a tap on `from`
+};
+struct Aim {
+    std::optional<Move> right;
+    std::vector<Move> wrong;
+};
+
+std::vector<const eng::Sprite*> showing(Session& s, const char* prefix) {
+    return find<eng::Sprite>(s, [prefix](const eng::Sprite& sp) { return startsWith(sp.getFileName(), prefix); });
+}
+
+// The number in the picture of the first child of `node` whose file starts with `prefix`.
+int childNumber(const eng::Node& node, const char* prefix) {
+    for (const auto& child : node.getChildren())
+        if (const auto* sp = dynamic_cast<const eng::Sprite*>(child.get()))
+            if (const int n = numberAfter(sp->getFileName(), prefix); n >= 0) return n;
+    return -1;
+}
+
+// Taps: the answer whose `key` equals `want` is right, the others wrong.
+Aim taps(const std::vector<const eng::Sprite*>& answers, int want, const std::function<int(const eng::Sprite&)>& key) {
+    Aim aim;
+    for (const eng::Sprite* a : answers) {
+        if (!onScreen(*a)) continue;
+        if (key(*a) == want && !aim.right) aim.right = Move{a, nullptr};
+        else aim.wrong.push_back({a, nullptr});
+    }
+    return aim;
+}
+
+int fileNumber(const eng::Sprite& sp, const char* prefix) { return numberAfter(sp.getFileName(), prefix); }
+
+Aim aimFor(Session& s, int level) {
+    const auto byTag = [](const eng::Sprite& sp) { return sp.getTag(); };
+    switch (level) {
+        case 1:
+        case 12: {  // the letter key of the pictured object
+            auto q = showing(s, "V1_Object_");
+            if (q.empty()) return {};
+            return taps(showing(s, "V1_Button_"), fileNumber(*q.front(), "V1_Object_"),
+                        [](const eng::Sprite& sp) { return fileNumber(sp, "V1_Button_"); });
+        }
+        case 4: {  // the key of the pictured number
+            auto q = showing(s, "V4_Numbers_");
+            if (q.empty()) return {};
+            return taps(showing(s, "V4_Button_"), fileNumber(*q.front(), "V4_Numbers_"),
+                        [](const eng::Sprite& sp) { return fileNumber(sp, "V4_Button_"); });
+        }
+        case 2:
+        case 5:
+        case 8: {  // the key of the letter hiding under the blinking blank
+            auto blanks = find<eng::Label>(s, [](const eng::Label& l) {
+                return l.getString() == "_" && l.getNumberOfRunningActions() > 0;
+            });
+            if (blanks.empty()) return {};
+            return taps(showing(s, "V1_Button_"), blanks.front()->getTag() - 'a',
+                        [](const eng::Sprite& sp) { return fileNumber(sp, "V1_Button_"); });
+        }
+        case 3:
+        case 7:  // the asked button carries tag 1
+            return taps(showing(s, level == 3 ? "V3_Computer_NormalButton_" : "V7_Computer_NormalButton_"), 1, byTag);
+        case 6:  // as many as the objects shown
+            return taps(showing(s, "V4_Button_"), static_cast<int>(showing(s, "V1_Object_").size()), byTag);
+        case 9:
+        case 10: {  // the answer is the tag of the question mark
+            auto q = find<eng::Label>(s, [](const eng::Label& l) { return l.getString() == "?"; });
+            if (q.empty()) return {};
+            return taps(showing(s, "V4_Button_"), q.front()->getTag(), byTag);
+        }
+        case 14: {  // the name card of the pictured body part
+            auto q = find<eng::Sprite>(s, [](const eng::Sprite& sp) { return fileNumber(sp, "V14_Object_") >= 0; });
+            if (q.empty()) return {};
+            return taps(showing(s, "V14_OpenCard.png"), fileNumber(*q.front(), "V14_Object_"),
+                        [](const eng::Sprite& sp) { return childNumber(sp, "V14_Object_Name_"); });
+        }
+        case 11: {  // drag the piece that fits onto the silhouette
+            auto objects = showing(s, "V1_Object_");
+            if (objects.size() < 2) return {};
+            const eng::Sprite* silhouette = objects.front();
+            Aim aim;
+            for (size_t i = 1; i < objects.size(); ++i) {
+                if (!onScreen(*objects[i])) continue;
+                const Move m{objects[i], silhouette};
+                if (objects[i]->getTag() == silhouette->getTag()) aim.right = m;
+                else aim.wrong.push_back(m);
+            }
+            return aim;
+        }
+        case 13: {  // a line from a right-hand half to the left-hand half of the same picture
+            auto buttons = showing(s, "v13_round_button.png");
+            Aim aim;
+            for (const eng::Sprite* from : buttons) {
+                const int n = childNumber(*from, "v13_Right_Part_");
+                if (n < 0 || from->getOpacity() != 255) continue;
+                for (const eng::Sprite* to : buttons) {
+                    const int m = childNumber(*to, "v13_Left_Part_");
+                    if (m < 0) continue;
+                    if (m == n) {
+                        if (!aim.right) aim.right = Move{from, to};
+                    } else {
+                        aim.wrong.push_back({from, to});
+                    }
+                }
+            }
+            return aim;
+        }
+        default:
+            return {};
+    }
 }
 
 class Player {
@@ -175,7 +279,7 @@ private:
     }
 
     std::vector<const eng::Sprite*> genericCandidates() {
-        return sprites(s_, [](const eng::Sprite& sp) {
+        return find<eng::Sprite>(s_, [](const eng::Sprite& sp) {
             const eng::Rect b = worldBox(sp);
             return sp.isVisible() && sp.getOpacity() > 0 && onScreen(sp) &&
                    b.size.width * b.size.height < kDesignW * kDesignH / 6 &&
@@ -183,10 +287,11 @@ private:
         });
     }
 
-    // Taps, waits and says whether a new round (a new scene) started meanwhile.
-    bool tapAndWait(const eng::Node& node, double seconds) {
+    // Taps (or drags), waits and says whether a new round (a new scene) started meanwhile.
+    bool moveAndWait(const Move& m, double seconds) {
         const long long before = s_.trace().scenesStarted();
-        s_.tap(centreOf(node));
+        if (m.to) s_.drag(centreOf(*m.from), centreOf(*m.to), 0.4);
+        else s_.tap(centreOf(*m.from));
         for (long long i = 0; i < framesFor(seconds); ++i) {
             s_.step();
             if (s_.trace().scenesStarted() != before) {
@@ -198,39 +303,29 @@ private:
         return false;
     }
 
+    // Round after round: a wrong answer first, then the right one; where the scene graph gives
+    // no answer away, the pictures are tried in turn.
     void playActivity(int k) {
         const std::string activity = s_.trace().sceneName();
-        const AnswerHint* hint = nullptr;
-        for (const AnswerHint& h : kHints)
-            if (h.level == k) hint = &h;
         const long long end = s_.frames() + framesFor(o_.secondsPerActivity);
         size_t turn = 0;
+        bool wrongDone = false;
         while (s_.frames() < end && s_.trace().sceneName() == activity) {
-            if (hint) {
-                auto question = sprites(s_, [&](const eng::Sprite& sp) { return startsWith(sp.getFileName(), hint->question); });
-                auto answers = sprites(s_, [&](const eng::Sprite& sp) {
-                    return startsWith(sp.getFileName(), hint->answer) && onScreen(sp);
-                });
-                if (!question.empty() && !answers.empty()) {
-                    const int want = numberAfter(question.front()->getFileName(), hint->question);
-                    const eng::Sprite* right = nullptr;
-                    std::vector<const eng::Sprite*> wrong;
-                    for (const eng::Sprite* a : answers) {
-                        if (numberAfter(a->getFileName(), hint->answer) == want) right = a;
-                        else wrong.push_back(a);
-                    }
-                    if (!wrong.empty() && tapAndWait(*wrong[turn++ % wrong.size()], 1.5)) continue;
-                    if (right) tapAndWait(*right, 4.0);
-                    else s_.wait(1.0);
-                    continue;
+            const Aim aim = aimFor(s_, k);
+            if (aim.right) {
+                if (!wrongDone && !aim.wrong.empty()) {
+                    wrongDone = true;
+                    if (moveAndWait(aim.wrong[turn++ % aim.wrong.size()], 2.1)) continue;
                 }
+                if (moveAndWait(*aim.right, 2.1)) wrongDone = false;
+                continue;
             }
             auto candidates = genericCandidates();
             if (candidates.empty()) {
                 s_.wait(1.0);
                 continue;
             }
-            tapAndWait(*candidates[turn++ % candidates.size()], 1.5);
+            moveAndWait({candidates[turn++ % candidates.size()], nullptr}, 1.5);
         }
     }
 

@@ -114,3 +114,42 @@ TEST(Events, AListenerDiesWithItsNode) {
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(h.engine.events().listenerCount(), 0u);
 }
+
+TEST(Events, AHandlerThatReplacesTheSceneStopsTheWalkOverTheOldScene) {
+    test::Harness h;
+    auto* layer = h.run(createNode<FirstLayer>());
+    std::vector<std::string> log;
+    Node* front = layer->addChild(Node::create(), 2);
+    Node* back = layer->addChild(Node::create(), 1);
+    auto t = TouchListener::create();
+    t->onTouchBegan = [&](Touch*) {
+        log.push_back("front:began");
+        h.engine.director().replaceScene(Scene::createWith(createNode<SecondLayer>()), 0);
+        return true;
+    };
+    h.engine.events().addListener(std::move(t), front);
+    listen(back, {&log, "back"});
+    h.tap(5, 5);
+    h.advance(0.1);
+    // The old scene is gone: its other listener never heard the touch, nothing was touched after free.
+    EXPECT_EQ(log, (std::vector<std::string>{"front:began"}));
+    EXPECT_EQ(h.sceneName(), "SecondLayer");
+}
+
+TEST(Events, WindowPointsStretchOntoTheDesignArea) {
+    test::Harness h;
+    h.engine.director().getView()->setFrameSize({1280, 720});
+    auto* layer = h.run(createNode<FirstLayer>());
+    Vec2 heard{-1, -1};
+    auto t = TouchListener::create();
+    t->onTouchBegan = [&](Touch* touch) {
+        heard = touch->getLocation();
+        return true;
+    };
+    h.engine.events().addListener(std::move(t), layer);
+    h.engine.postTouchInWindow(TouchPhase::Began, 0, {1280, 0});  // the window's top-right corner
+    h.engine.postTouchInWindow(TouchPhase::Ended, 0, {1280, 0});
+    h.frame();
+    EXPECT_FLOAT_EQ(heard.x, 1024);
+    EXPECT_FLOAT_EQ(heard.y, 768);
+}

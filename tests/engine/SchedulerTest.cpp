@@ -59,3 +59,30 @@ TEST(Scheduler, PauseStopsTheGameClockAndResumeContinues) {
     h.advance(0.25);
     EXPECT_EQ(fired, 1);
 }
+
+TEST(Scheduler, OddRequestsHaveDefinedOutcomes) {
+    test::Harness h;
+    auto* layer = h.run(Layer::create());
+    int fired = 0;
+    // A schedule on a node that is being removed in the same frame never fires.
+    Node* leaving = layer->addChild(Node::create());
+    leaving->runAction(act::call([&] {
+        leaving->removeFromParent();
+        leaving->scheduleOnce([&] { fired += 100; }, 0, "late");
+    }));
+    // A delay of zero or less fires on the next pass, once.
+    layer->scheduleOnce([&] { ++fired; }, -1, "past");
+    // A zero-duration action ends on its first step.
+    Node* n = layer->addChild(Node::create());
+    n->runAction(act::moveTo(0, {30, 40}));
+    // A key the game has no name for is still delivered, as Unknown.
+    KeyCode heard = KeyCode::A;
+    auto keys = KeyListener::create();
+    keys->onKeyPressed = [&](KeyCode k) { heard = k; };
+    h.engine.events().addListener(std::move(keys), layer);
+    h.key(KeyCode::Unknown);
+    h.advance(0.5);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(n->getPosition(), (Vec2{30, 40}));
+    EXPECT_EQ(heard, KeyCode::Unknown);
+}

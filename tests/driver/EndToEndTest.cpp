@@ -258,4 +258,48 @@ TEST_F(EndToEnd, TenMinutesOfPlayRunThrough) {
     EXPECT_GT(rounds, 10u);
 }
 
+
+// Every activity's script reaches its activity from the home screen through real taps, plays a
+// round to its right answer and sees the next round come, with every picture and sound found.
+TEST_F(EndToEnd, EveryActivityScriptPlaysARoundThrough) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"activity-select-alphabets.txt", "View1_SelectAlphabets"},
+        {"activity-missing-word.txt", "View2_MissingWord"},
+        {"activity-select-objects.txt", "View3_SelectObjects"},
+        {"activity-select-number.txt", "View4_SelectNumber"},
+        {"activity-missing-number.txt", "View5_MissingNumber"},
+        {"activity-count-objects.txt", "View6_SelectNumber"},
+        {"activity-select-colour.txt", "View7_SelectTheColor"},
+        {"activity-missing-symbol.txt", "View8_MissingAlphabetsSymbol"},
+        {"activity-sum-addition.txt", "View9_Addition"},
+        {"activity-sum-subtraction.txt", "View10_Subtraction"},
+        {"activity-jigsaw-find-object.txt", "View11_JigsawFindObject"},
+        {"activity-find-start-letter.txt", "View12_FindStartLetter"},
+        {"activity-body-match.txt", "View13_MatchBodyPart"},
+        {"activity-body-name.txt", "View14_SelectBodyName"},
+    };
+    for (const auto& [file, scene] : cases) {
+        const Outcome o = run(script(file));
+        ASSERT_EQ(o.exitCode, 0) << file << ": " << o.err;
+        size_t rounds = 0;
+        for (const std::string& l : only(o.trace, {"scene"}))
+            rounds += l.find(std::string("\"name\":\"") + scene + "\"") != std::string::npos;
+        EXPECT_GE(rounds, 2u) << file << " did not reach a second round of " << scene;
+        EXPECT_TRUE(only(o.trace, {"missing"}).empty()) << file << ": " << only(o.trace, {"missing"}).front();
+    }
+}
+
+// The autoplay walks every screen and every activity: not one asset the game asks for is missing.
+TEST_F(EndToEnd, TheAutoplayFindsEveryAssetAndPlaysEveryActivity) {
+    const fs::path trace = dir / "autoplay.jsonl", out = dir / "out.txt";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + ZUVA_EXE + "' --autoplay --seed 3 --trace '" +
+                            trace.string() + "' > '" + out.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(out);
+    EXPECT_NE(readFile(out).find("played activities 1 2 3 4 5 6 7 8 9 10 11 12 13 14"), std::string::npos)
+        << readFile(out);
+    const auto missing = only(linesOf(readFile(trace)), {"missing"});
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
+}
+
 }  // namespace

@@ -83,3 +83,26 @@ TEST(Capture, SavesIntoTheWritableFolderOnlyAndSaysWhyNot) {
     EXPECT_TRUE(rt->saveToFile("shot.png"));
     EXPECT_EQ(h.renderer.saved, (std::vector<std::string>{"/tmp/zuva-test/shot.png"}));
 }
+
+TEST(ScrollView, AFlingGlidesOnAndComesToRestInsideTheContent) {
+    test::Harness h;
+    auto* layer = h.run(Layer::create());
+    auto* sv = layer->addChild(ScrollView::create({400, 200}));
+    sv->setDirection(ScrollView::Direction::Horizontal);
+    sv->setContentSize({1200, 200});
+    struct Case {
+        float from, to;  // a quick flick, four frames long
+    };
+    for (const Case c : {Case{350, 150}, Case{50, 390}}) {
+        h.down(c.from, 100);
+        for (int i = 1; i <= 4; ++i) h.move(c.from + (c.to - c.from) * static_cast<float>(i) / 4, 100);
+        const float released = sv->getContentOffset().x;
+        h.up(c.to, 100);
+        h.advance(0.2);
+        EXPECT_NE(sv->getContentOffset().x, released);  // it glides on after the finger leaves
+        h.advance(4);
+        EXPECT_FALSE(sv->isMoving());
+        EXPECT_GE(sv->getContentOffset().x, sv->minContainerOffset().x);
+        EXPECT_LE(sv->getContentOffset().x, sv->maxContainerOffset().x);
+    }
+}

@@ -75,6 +75,8 @@ void View11_JigsawFindObject::touchBegan(eng::Vec2 at) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!pieces[i]->getBoundingBox().containsPoint(at)) continue;
         TapSound();
+        // A piece caught on its way home stops gliding, or the glide would pull it from the finger.
+        pieces[i]->stopAllActions();
         isDragging = true;
         draggedPiece = static_cast<int>(i);
         return;

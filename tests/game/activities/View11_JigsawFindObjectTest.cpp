@@ -161,6 +161,23 @@ INSTANTIATE_TEST_SUITE_P(Drops, View11MissTest,
                                            Drop{"RightPieceJustBelowIt", true, {501, 502 - kPieceHeight - 1}}),
                          [](const auto& p) { return std::string(p.param.what); });
 
+// A piece caught again while it glides home follows the finger, and its drop is judged
+// where the finger lets go.
+TEST_F(View11Test, APieceCaughtOnItsWayBackFollowsTheFinger) {
+    start();
+    const int i = rightPiece();
+    drag(i, {200, 600});
+    h.advance(0.1);
+    const eng::Vec2 grab = onScreen(piece(i).getPosition() + eng::Vec2{0, kPieceHeight / 2});
+    h.down(grab.x, grab.y);
+    const eng::Vec2 over = onScreen({501, 450});
+    h.move(over.x, over.y);
+    h.advance(0.3);
+    EXPECT_EQ(piece(i).getPosition(), (eng::Vec2{501, 450}));
+    h.up(over.x, over.y);
+    EXPECT_EQ(count(numbered("V1_Vocal_%d.mp3", asked())), 1);
+}
+
 TEST_F(View11Test, APieceWhoseBoxJustTouchesTheSilhouetteCountsAsOnIt) {
     start();
     drag(rightPiece(), {501, 502 - kPieceHeight});

@@ -1,3 +1,4 @@
+#include <array>
 #include <set>
 
 #include "ProbeActivity.h"
@@ -130,6 +131,36 @@ TEST_F(ActivityFrameTest, TheBackgroundObjectsWanderAndAreHomeEveryFifteenSecond
         EXPECT_TRUE(atHome()) << "at " << home << " s";
         h.advanceTo(home + 5);
         EXPECT_FALSE(atHome()) << "a new wander after " << home << " s";
+    }
+}
+
+TEST_F(ActivityFrameTest, EachLegOfTheWanderStaysInsideItsRange) {
+    struct Range {
+        float loX, hiX, loY, hiY;
+    };
+    // Objects 1 and 3 drift one way, 2 and 4 another; the first leg of 2 and 4 always climbs 50.
+    constexpr Range kFirst[] = {{-50, 50, -50, 50}, {-50, 50, 50, 50}, {-50, 50, -50, 50}, {-50, 50, 50, 50}};
+    constexpr Range kSecond[] = {{-20, 50, 20, 50}, {20, 50, -20, 50}, {-20, 50, 20, 50}, {20, 50, -20, 50}};
+    // One frame of a 5 s leg is at most a third of a point.
+    constexpr float kSlack = 0.5f;
+    auto inside = [](eng::Vec2 d, const Range& r) {
+        return d.x >= r.loX - kSlack && d.x <= r.hiX + kSlack && d.y >= r.loY - kSlack && d.y <= r.hiY + kSlack;
+    };
+    auto* probe = start({.objects = BackgroundObjects::FullScale, .computer = ComputerStand::InPlace});
+    for (int wander = 0; wander < 6; ++wander) {
+        const double begun = 3.0 + 15.0 * wander;
+        std::array<eng::Vec2, 4> home, mid;
+        h.advanceTo(begun);
+        for (size_t i = 0; i < 4; ++i) home[i] = probe->objects()[i]->getPosition();
+        h.advanceTo(begun + 5);
+        for (size_t i = 0; i < 4; ++i) mid[i] = probe->objects()[i]->getPosition();
+        h.advanceTo(begun + 10);
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "wander " << wander << ", object " << i + 1);
+            const eng::Vec2 end = probe->objects()[i]->getPosition();
+            EXPECT_TRUE(inside(mid[i] - home[i], kFirst[i])) << (mid[i] - home[i]).x << ", " << (mid[i] - home[i]).y;
+            EXPECT_TRUE(inside(end - mid[i], kSecond[i])) << (end - mid[i]).x << ", " << (end - mid[i]).y;
+        }
     }
 }
 

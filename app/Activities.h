@@ -1,6 +1,6 @@
 #pragma once
 // The way from the level screen into an activity: a new scene of activity `level` (1..14), or
-// null for an activity this build does not have yet. The activities define it.
+// null for any other number. The activities define it.
 
 #include <memory>
 

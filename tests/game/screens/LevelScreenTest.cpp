@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "Harness.h"
 #include "ScreenProbe.h"
-#include "app/Activities.h"
 #include "app/Globals.h"
 #include "eng/Engine.h"
 #include "eng/ScrollView.h"
@@ -28,9 +25,6 @@ struct Levels {
     eng::Sprite* button(int k) { return probe::sprite(h, "LVL_level_" + std::to_string(k) + ".png"); }
     // After the opening glide: the strip at its start, dragging allowed, taps heard.
     void settle() { h.advanceTo(3.1); }
-    bool logged(const std::string& text) const {
-        return std::any_of(h.logs.begin(), h.logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
 };
 
 }  // namespace
@@ -109,21 +103,14 @@ TEST(LevelScreen, HomeButtonWorksDuringTheOpeningGlide) {
     EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 1);
 }
 
-TEST(LevelScreen, ALevelWhoseActivityExistsOpensItAfterThePulse) {
-    int present = 0;
-    for (int k = 1; k <= LevelScreen::kLevelCount && present == 0; ++k) {
-        test::Harness probeHarness;
-        if (createActivityScene(k)) present = k;
-    }
-    if (present == 0) GTEST_SKIP() << "no activity built yet";
+TEST(LevelScreen, LevelElevenOpensTheJigsawAfterThePulse) {
     Levels l;
     l.settle();
-    l.strip()->setContentOffset({-800.f * static_cast<float>(present - 1), 0});
-    probe::tapOn(l.h, *l.button(present));
-    EXPECT_EQ(WhichLevel, present);
+    l.strip()->setContentOffset({-800.f * 10, 0});  // button 11 under the middle of the screen
+    probe::tapOn(l.h, *l.button(11));
+    EXPECT_EQ(WhichLevel, 11);
     l.h.advance(0.55);
     EXPECT_EQ(l.h.sceneName(), "LevelScreen");
     l.h.advance(0.1);
-    EXPECT_NE(l.h.sceneName(), "LevelScreen");
-    EXPECT_EQ(l.h.scenes.size(), 2u);
+    EXPECT_EQ(l.h.scenes, (std::vector<std::string>{"LevelScreen", "View11_JigsawFindObject"}));
 }

@@ -7,6 +7,7 @@
 #include "frame/ActivityFrame.h"
 #include "frame/Feedback.h"
 #include "frame/RoundFixture.h"
+#include "activities/RewardProbe.h"
 #include "activities/View12_FindStartLetter.h"
 #include "activities/View1_SelectAlphabets.h"
 #include "activities/View4_SelectNumber.h"
@@ -37,8 +38,6 @@ const KeyActivity kActivities[] = {
      [](int k) { return numbered("V1_Vocal_%d.mp3", k); }, [](int) { return std::string("?"); }},
 };
 
-const std::vector<std::string> kPraises{"fantastic.mp3", "good_02.mp3", "Good_job.mp3", "nice_1.mp3", "perfect_01.mp3"};
-
 class KeyActivityTest : public RoundTest, public ::testing::WithParamInterface<KeyActivity> {
 protected:
     void start() {
@@ -50,11 +49,7 @@ protected:
     int pick() { return numberIn(picture().getFileName()); }
     eng::Sprite& key(int k) { return must(spriteNamed(numbered(GetParam().keyFile, k))); }
     void tapKey(int k) { tapLayer(key(k).getPosition()); }
-    int praises() const {
-        int n = 0;
-        for (const auto& p : kPraises) n += count(p);
-        return n;
-    }
+    int praises() const { return test::praisesHeard(*h.audio); }
     bool burst() {
         for (const auto& n : round().getChildren())
             if (auto* panel = dynamic_cast<SettingPanel*>(n.get()))

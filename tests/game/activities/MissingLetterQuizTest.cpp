@@ -14,6 +14,7 @@
 #include "frame/ActivityFrame.h"
 #include "frame/Feedback.h"
 #include "frame/RoundFixture.h"
+#include "activities/RewardProbe.h"
 
 namespace test {
 namespace {
@@ -48,8 +49,6 @@ const MissingActivity kActivities[] = {
      false, true},
 };
 
-const std::vector<std::string> kPraises{"fantastic.mp3", "good_02.mp3", "Good_job.mp3", "nice_1.mp3", "perfect_01.mp3"};
-
 class MissingLetterTest : public RoundTest, public ::testing::WithParamInterface<MissingActivity> {
 protected:
     void start() {
@@ -83,11 +82,7 @@ protected:
     eng::Sprite& key(int k) { return must(spriteNamed(numbered("V1_Button_%d.png", k))); }
     eng::Sprite& keyFor(const eng::Label& blank) { return key(blank.getTag() - 'a'); }
     void tapKey(eng::Sprite& k) { tapLayer(k.getPosition()); }
-    int praises() const {
-        int n = 0;
-        for (const auto& p : kPraises) n += count(p);
-        return n;
-    }
+    int praises() const { return test::praisesHeard(*h.audio); }
     int bursts() {
         int n = 0;
         for (const auto& child : round().getChildren())

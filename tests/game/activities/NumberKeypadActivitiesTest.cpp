@@ -11,6 +11,7 @@
 #include "frame/ActivityFrame.h"
 #include "frame/Feedback.h"
 #include "frame/RoundFixture.h"
+#include "activities/RewardProbe.h"
 
 namespace test {
 namespace {
@@ -28,8 +29,6 @@ struct KeypadActivity {
 };
 
 void PrintTo(const KeypadActivity& a, std::ostream* os) { *os << a.name; }
-
-const std::vector<std::string> kPraises{"fantastic.mp3", "good_02.mp3", "Good_job.mp3", "nice_1.mp3", "perfect_01.mp3"};
 
 class NumberKeypadTest : public RoundTest, public ::testing::WithParamInterface<KeypadActivity> {
 public:
@@ -50,11 +49,7 @@ protected:
     int answer() { return GetParam().answer(*this); }
     eng::Sprite& key(int number) { return must(spriteNamed(numbered("V4_Button_%d.png", number - 1))); }
     void tapNumber(int number) { tapLayer(key(number).getPosition()); }
-    int praises() const {
-        int n = 0;
-        for (const auto& p : kPraises) n += count(p);
-        return n;
-    }
+    int praises() const { return test::praisesHeard(*h.audio); }
     std::optional<eng::Vec2> burst() {
         for (const auto& n : round().getChildren())
             if (auto* panel = dynamic_cast<SettingPanel*>(n.get()))

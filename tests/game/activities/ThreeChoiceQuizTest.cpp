@@ -10,6 +10,7 @@
 #include "frame/ActivityFrame.h"
 #include "frame/Feedback.h"
 #include "frame/RoundFixture.h"
+#include "activities/RewardProbe.h"
 
 namespace test {
 namespace {
@@ -39,7 +40,6 @@ const ThreeChoice kActivities[] = {
 };
 
 constexpr std::array<eng::Vec2, 3> kSlots{{{322, 254}, {510, 254}, {694, 254}}};
-const std::vector<std::string> kPraises{"fantastic.mp3", "good_02.mp3", "Good_job.mp3", "nice_1.mp3", "perfect_01.mp3"};
 
 class ThreeChoiceFixture : public RoundTest {
 protected:
@@ -61,11 +61,7 @@ protected:
             if ((b->getTag() == 1) == right) return *b;
         throw std::runtime_error("no such button");
     }
-    int praises() const {
-        int n = 0;
-        for (const auto& p : kPraises) n += count(p);
-        return n;
-    }
+    int praises() const { return test::praisesHeard(*h.audio); }
     eng::ParticleSystem* panelEmitter(const std::string& file) {
         for (const auto& n : round().getChildren())
             if (auto* panel = dynamic_cast<SettingPanel*>(n.get()))

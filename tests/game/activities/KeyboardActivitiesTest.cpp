@@ -50,14 +50,7 @@ protected:
     eng::Sprite& key(int k) { return must(spriteNamed(numbered(GetParam().keyFile, k))); }
     void tapKey(int k) { tapLayer(key(k).getPosition()); }
     int praises() const { return test::praisesHeard(*h.audio); }
-    bool burst() {
-        for (const auto& n : round().getChildren())
-            if (auto* panel = dynamic_cast<SettingPanel*>(n.get()))
-                for (const auto& c : panel->getChildren())
-                    if (auto* p = dynamic_cast<eng::ParticleSystem*>(c.get()); p && p->getFileName() == "ToolCompleteParticle.plist")
-                        return true;
-        return false;
-    }
+    bool burst() { return !test::completionBursts(round()).empty(); }
 
     // A right key: its voice, particles, praise 0.5 s later, the next round 1.3 s after the tap,
     // and nothing, the panel included, heard in between.

@@ -83,15 +83,7 @@ protected:
     eng::Sprite& keyFor(const eng::Label& blank) { return key(blank.getTag() - 'a'); }
     void tapKey(eng::Sprite& k) { tapLayer(k.getPosition()); }
     int praises() const { return test::praisesHeard(*h.audio); }
-    int bursts() {
-        int n = 0;
-        for (const auto& child : round().getChildren())
-            if (auto* panel = dynamic_cast<SettingPanel*>(child.get()))
-                for (const auto& c : panel->getChildren())
-                    if (auto* p = dynamic_cast<eng::ParticleSystem*>(c.get()); p && p->getFileName() == "ToolCompleteParticle.plist")
-                        ++n;
-        return n;
-    }
+    int bursts() { return static_cast<int>(test::completionBursts(round()).size()); }
     // Fills the current blank and lets the tap's busy half second pass.
     void fillBlank() {
         tapKey(keyFor(currentBlank()));

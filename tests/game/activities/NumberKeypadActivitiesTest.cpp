@@ -51,12 +51,9 @@ protected:
     void tapNumber(int number) { tapLayer(key(number).getPosition()); }
     int praises() const { return test::praisesHeard(*h.audio); }
     std::optional<eng::Vec2> burst() {
-        for (const auto& n : round().getChildren())
-            if (auto* panel = dynamic_cast<SettingPanel*>(n.get()))
-                for (const auto& c : panel->getChildren())
-                    if (auto* p = dynamic_cast<eng::ParticleSystem*>(c.get()); p && p->getFileName() == "ToolCompleteParticle.plist")
-                        return p->getPosition();
-        return std::nullopt;
+        const auto at = test::completionBursts(round());
+        if (at.empty()) return std::nullopt;
+        return at.front();
     }
 
     // The right number: its voice and the burst at once, the keypad resting (silent) until

@@ -110,25 +110,7 @@ private:
 };
 
 // "By" actions apply the change since their previous update, so they add up with each other
-// and with whatever else moves the node.
-class MoveBy final : public FiniteAction {
-public:
-    MoveBy(double d, Vec2 delta) : FiniteAction(d), delta_(delta) {}
-    void start(Node* target) override {
-        FiniteAction::start(target);
-        applied_ = {};
-    }
-    void update(double t) override {
-        Vec2 now{static_cast<float>(delta_.x * t), static_cast<float>(delta_.y * t)};
-        target_->setPosition(target_->getPosition() + (now - applied_));
-        applied_ = now;
-    }
-
-private:
-    Vec2 delta_;
-    Vec2 applied_;
-};
-
+// and with whatever else moves the node. A move-by is a jump-by with no height.
 class JumpBy final : public FiniteAction {
 public:
     JumpBy(double d, Vec2 delta, float height, int jumps)
@@ -430,7 +412,7 @@ FiniteActionPtr show() { return std::make_unique<Visibility>(true); }
 FiniteActionPtr hide() { return std::make_unique<Visibility>(false); }
 
 FiniteActionPtr moveTo(double s, Vec2 p) { return std::make_unique<MoveTo>(s, p); }
-FiniteActionPtr moveBy(double s, Vec2 d) { return std::make_unique<MoveBy>(s, d); }
+FiniteActionPtr moveBy(double s, Vec2 d) { return std::make_unique<JumpBy>(s, d, 0.0f, 1); }
 FiniteActionPtr scaleTo(double s, float scale) { return std::make_unique<ScaleTo>(s, scale, scale); }
 FiniteActionPtr scaleTo(double s, float sx, float sy) { return std::make_unique<ScaleTo>(s, sx, sy); }
 FiniteActionPtr fadeTo(double s, uint8_t o) { return std::make_unique<FadeTo>(s, o); }

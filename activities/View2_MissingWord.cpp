@@ -6,9 +6,9 @@ namespace {
 
 constexpr const char* kPicture = "V1_Object_%d.png";
 constexpr const char* kVoice = "V1_Vocal_%d.mp3";  // numbered from 0, like the picture
-// The long words ("elephant", "icecream", "umbrella", "watermelon") start further left, "van"
-// further right.
-constexpr WordStart kWordStarts[] = {{4, 400}, {8, 400}, {20, 400}, {22, 400}, {21, 500}};
+// The long words ("elephant", "icecream", "jellyfish", "umbrella", "watermelon", "xylophone")
+// start further left, "van" further right.
+constexpr WordStart kWordStarts[] = {{4, 400}, {8, 400}, {9, 400}, {20, 400}, {22, 400}, {23, 400}, {21, 500}};
 constexpr float kOtherWordsStart = 465;
 
 constexpr MissingLetterContent kContent{.words = &ObjnameV2,

@@ -23,8 +23,8 @@ constexpr eng::Vec2 kWordPlace{500, 545};
 constexpr float kWordSize = 110;
 // The word waits this far above its place until the reveal.
 constexpr float kWordDrop = 700;
-// Ice-Creem and Watermelon would not fit the screen at full size.
-constexpr std::array<int, 2> kLongWords{8, 22};
+// Ice-Cream, Watermelon and Xylophone would not fit the screen at full size.
+constexpr std::array<int, 3> kLongWords{8, 22, 23};
 constexpr float kLongWordScale = 0.7f;
 
 const ThreeChoiceContent kContent{.choices = kObjects,

@@ -7,7 +7,7 @@ namespace {
 constexpr const char* kPicture = "V8_Object_%d.png";  // numbered from 0
 constexpr const char* kVoice = "V8_Sound_%d.mp3";     // numbered from 1
 // The long words ("rectangle", "cylinder", "crescent", "semicircle") start furthest left, the
-// short ones ("star", "ring", "crose") furthest right.
+// short ones ("star", "ring", "cross") furthest right.
 constexpr WordStart kWordStarts[] = {{4, 400}, {8, 400}, {10, 400}, {12, 400}, {11, 450}, {13, 450}, {14, 450}};
 constexpr float kOtherWordsStart = 435;
 

@@ -9,9 +9,9 @@ std::vector<std::string> alphabet() {
 }
 
 const std::vector<std::string> kObjectWords = {
-    "Apple", "Ball",  "Cat",   "Dog",    "Elephant", "Fish",   "Guitar", "Horse", "Ice-Creem",
-    "Jirraf", "Kite", "Lion",  "Mango",  "Nest",     "Orange", "Parrot", "Queen", "Rose",
-    "Sheep", "Tiger", "Umbrella", "Van", "Watermelon", "x-tree", "Yatch", "Zebra"};
+    "Apple", "Ball",  "Cat",   "Dog",    "Elephant", "Fish",   "Guitar", "Horse", "Ice-Cream",
+    "Jellyfish", "Kite", "Lion", "Mango",  "Nest",     "Orange", "Parrot", "Queen", "Rose",
+    "Sheep", "Tiger", "Umbrella", "Van", "Watermelon", "Xylophone", "Yacht", "Zebra"};
 
 }  // namespace
 
@@ -19,8 +19,8 @@ std::vector<std::string> V12Alphabets = alphabet();
 std::vector<std::string> ObjnameV1 = kObjectWords;
 std::vector<std::string> ObjnameV2 = {
     "apple", "ball", "cat",   "dog",   "elephant", "fish",  "guitar", "horse",      "icecream",
-    "jirraf", "kite", "lion", "mango", "nest",     "orange", "parrot", "queen",     "rose",
-    "sheep", "tiger", "umbrella", "van", "watermelon", "xtree", "yatch", "zebra"};
+    "jellyfish", "kite", "lion", "mango", "nest",     "orange", "parrot", "queen",     "rose",
+    "sheep", "tiger", "umbrella", "van", "watermelon", "xylophone", "yacht", "zebra"};
 std::vector<std::string> V2Alphabets = alphabet();
 std::vector<std::string> Objname1 = kObjectWords;
 std::vector<std::string> ObjnameV4 = {"One",     "Two",      "Three",    "Four",      "Five",
@@ -32,7 +32,7 @@ std::vector<std::string> ObjnameV5 = {"one",     "two",      "three",    "four",
                                       "eleven",  "twelve",   "thirteen", "fourteen",  "fifteen",
                                       "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
 std::vector<std::string> V5Alphabets = alphabet();
-std::vector<std::string> ObjnameV8 = {"circle",   "triengle", "square",   "ellipse", "rectangle",
-                                      "kite",     "heart",    "hexagone", "cylinder", "pentagon",
-                                      "crescent", "star",     "semicircle", "ring",  "crose"};
+std::vector<std::string> ObjnameV8 = {"circle",   "triangle", "square",   "ellipse", "rectangle",
+                                      "kite",     "heart",    "hexagon", "cylinder", "pentagon",
+                                      "crescent", "star",     "semicircle", "ring",  "cross"};
 std::vector<std::string> V8Alphabets = alphabet();

@@ -1,6 +1,7 @@
 #pragma once
-// The words the activities show, spelt exactly as the game shows them (the child sees these
-// spellings on the letter tiles, so they are kept as they are).
+// The words the activities show. A child learns to spell from these (they become the letter
+// tiles), so every one is a real word spelt right; each list keeps its order and length, and
+// entry i of the object lists starts with the letter 97 + i.
 
 #include <string>
 #include <vector>

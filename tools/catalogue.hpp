@@ -12,7 +12,7 @@ namespace zuva::bake {
 // Key/value fields of one line, in the order they were written.
 using Fields = std::map<std::string, std::string>;
 
-// One index of a content set, e.g. object 8: word "Ice-Creem", said as "I for ice cream".
+// One index of a content set, e.g. object 8: word "Ice-Cream", said as "I, for ice cream.".
 struct SetEntry {
     int index = 0;
     Fields fields;

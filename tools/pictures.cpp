@@ -446,6 +446,52 @@ void card(Ctx& x) {
     }
 }
 
+// A toy xylophone: eight bright bars, longest on the left, on two wooden rails, and two
+// mallets. Drawn because no glyph of the emoji font shows one. Fits the box like a glyph would
+// (136 x 128), centred on (cx, cy).
+void xylophone(cairo_t* cr, double cx, double cy, double boxW, double boxH) {
+    const double k = std::min(boxW / 136, boxH / 128);
+    cairo_save(cr);
+    cairo_translate(cr, cx - 68 * k, cy - 64 * k);
+    cairo_scale(cr, k, k);
+    // Rails, closer together on the right where the bars are short.
+    for (double side : {-1.0, 1.0}) {
+        cairo_move_to(cr, 10, 80 + side * 30);
+        cairo_line_to(cr, 126, 80 + side * 17);
+        stroke(cr, hex("8D5A2B"), 7);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const double x = 12 + i * 14.6, half = 36 - i * 2.6;
+        roundedRect(cr, x, 80 - half, 11.5, half * 2, 3);
+        fillGloss(cr, rainbow(i), 80 - half, 80 + half, true);
+        stroke(cr, rainbow(i).darker(0.35), 1.5);
+        for (double side : {-1.0, 1.0}) {
+            ellipse(cr, x + 5.75, 80 + side * (half - 5), 1.9, 1.9);
+            fill(cr, {0.85, 0.85, 0.88});
+        }
+    }
+    // Two mallets lying across the top, heads outward.
+    for (double dir : {-1.0, 1.0}) {
+        const double hx = 68 + dir * 44, hy = 14;
+        cairo_move_to(cr, 68 - dir * 4, 48);
+        cairo_line_to(cr, hx, hy);
+        stroke(cr, hex("C49A6C"), 4);
+        ellipse(cr, hx, hy, 8, 8);
+        fillGloss(cr, dir < 0 ? hex("E53935") : hex("1E88E5"), hy - 8, hy + 8);
+    }
+    cairo_restore(cr);
+}
+
+// The picture of a content entry fitted into the box: its emoji glyph, or the drawing named
+// in place of a code point.
+void entryPicture(Ctx& x, double cx, double cy, double boxW, double boxH) {
+    const std::string what = x.arg("emoji");
+    if (what == "xylophone")
+        xylophone(x.cr, cx, cy, boxW, boxH);
+    else
+        x.f.emoji.draw(x.cr, codepoint(what), cx, cy, boxW, boxH);
+}
+
 void halves(Ctx& x, bool left) {
     // The whole face is twice as wide as the half; the canvas shows one side of it.
     const double cx = left ? x.W : 0;
@@ -957,11 +1003,11 @@ using Recipe = std::function<void(Ctx&)>;
 
 const std::map<std::string, Recipe>& recipes() {
     static const std::map<std::string, Recipe> table = {
-        {"emoji", [](Ctx& x) { x.f.emoji.draw(x.cr, codepoint(x.arg("emoji")), x.W / 2, x.H / 2, x.W * 0.97, x.H * 0.97); }},
+        {"emoji", [](Ctx& x) { entryPicture(x, x.W / 2, x.H / 2, x.W * 0.97, x.H * 0.97); }},
         {"emoji-button",
          [](Ctx& x) {
              buttonFace(x.cr, 2, 2, x.W - 4, x.H - 4, x.H * 0.2, hex("FFF3E0"));
-             x.f.emoji.draw(x.cr, codepoint(x.arg("emoji")), x.W / 2, x.H * 0.46, x.W * 0.7, x.H * 0.7);
+             entryPicture(x, x.W / 2, x.H * 0.46, x.W * 0.7, x.H * 0.7);
          }},
         {"letter-key", [](Ctx& x) { key(x, std::string(1, static_cast<char>('a' + x.index())), rainbow(x.index())); }},
         {"number-key", [](Ctx& x) { key(x, std::to_string(x.index() + 1), rainbow(x.index())); }},

@@ -83,21 +83,21 @@ TEST(Catalogue, HasNoProblems) {
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-// The words are the game's lists, typos and all; a picture and voice are keyed to each.
+// The words are the game's lists; a picture and voice are keyed to each.
 TEST(Catalogue, WordsAreTheGamesWordLists) {
     EXPECT_EQ(words("object"),
               (std::vector<std::string>{"Apple", "Ball", "Cat", "Dog", "Elephant", "Fish", "Guitar", "Horse",
-                                        "Ice-Creem", "Jirraf", "Kite", "Lion", "Mango", "Nest", "Orange", "Parrot",
-                                        "Queen", "Rose", "Sheep", "Tiger", "Umbrella", "Van", "Watermelon", "x-tree",
-                                        "Yatch", "Zebra"}));
+                                        "Ice-Cream", "Jellyfish", "Kite", "Lion", "Mango", "Nest", "Orange", "Parrot",
+                                        "Queen", "Rose", "Sheep", "Tiger", "Umbrella", "Van", "Watermelon", "Xylophone",
+                                        "Yacht", "Zebra"}));
     EXPECT_EQ(words("number"),
               (std::vector<std::string>{"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
                                         "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen",
                                         "Seventeen", "Eighteen", "Nineteen", "Twenty"}));
     EXPECT_EQ(words("shape"),
-              (std::vector<std::string>{"circle", "triengle", "square", "ellipse", "rectangle", "kite", "heart",
-                                        "hexagone", "cylinder", "pentagon", "crescent", "star", "semicircle", "ring",
-                                        "crose"}));
+              (std::vector<std::string>{"circle", "triangle", "square", "ellipse", "rectangle", "kite", "heart",
+                                        "hexagon", "cylinder", "pentagon", "crescent", "star", "semicircle", "ring",
+                                        "cross"}));
 }
 
 TEST(Catalogue, EveryObjectVoiceSaysItsLetter) {

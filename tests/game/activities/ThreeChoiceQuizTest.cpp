@@ -274,7 +274,7 @@ TEST_F(View3Test, TheLongWordsAreSmallerAndGrowFromTheirOwnScale) {
     std::set<int> longSeen;
     for (int r = 0; r < 200 && longSeen.size() < 2; ++r) {
         const int k = asked();
-        const bool isLong = k == 8 || k == 22;
+        const bool isLong = k == 8 || k == 22 || k == 23;
         EXPECT_FLOAT_EQ(word().getScale(), isLong ? 0.7f : 1.f) << Objname1[size_t(k)];
         if (isLong) longSeen.insert(k);
         if (longSeen.size() < 2) {

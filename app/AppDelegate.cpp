@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/Globals.h"
+#include "app/Screens.h"
 #include "eng/Engine.h"
-#include "screens/HomeScreen.h"
 
 namespace {
 constexpr const char* kMusic = "VavAvivivBGMusic.mp3";
@@ -41,7 +41,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine.audio().playBackgroundMusic(kMusic, true);
     engine.audio().setBackgroundMusicVolume(kMusicVolume);
 
-    director.runWithScene(HomeScreen::scene());
+    director.runWithScene(createHomeScene());
     return true;
 }
 

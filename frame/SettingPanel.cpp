@@ -3,11 +3,10 @@
 #include <array>
 
 #include "app/Globals.h"
+#include "app/Screens.h"
 #include "eng/Actions.h"
 #include "eng/Engine.h"
 #include "eng/ParticleSystem.h"
-#include "screens/LevelScreen.h"
-#include "screens/LoadingScreen.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ bool SettingPanel::onTouchBegan(eng::Touch* touch) {
         const float sy = levelButton_->getScaleY();
         levelButton_->runAction(eng::act::sequence(eng::act::scaleTo(0.15, sx * 0.1f, sy * 0.1f),
                                                    eng::act::scaleTo(0.15, sx, sy)));
-        engine.director().replaceScene(LoadingScreen::scene(), 1.0);
+        engine.director().replaceScene(createLoadingScene(), 1.0);
     }
     // Claimed but never swallowed: the activity under the panel hears the same touch.
     return true;
@@ -70,7 +69,7 @@ void SettingPanel::onKeyReleased(eng::KeyCode key) {
     if (key != eng::KeyCode::Back) return;
     auto& engine = eng::Engine::current();
     engine.events().setEnabled(false);
-    engine.director().replaceScene(LevelScreen::scene(), 1.0);
+    engine.director().replaceScene(createLevelScene(), 1.0);
 }
 
 void SettingPanel::ParticleShow(eng::Vec2 position, bool flag) {

@@ -35,6 +35,7 @@ assets-sheet: build
 	cmake --build $(BUILD) --target assets-sheet
 
 bench: build
+	@scripts/install-deps --bench
 	@scripts/bench $(BUILD)
 
 clean:

@@ -103,7 +103,7 @@ void Director::advanceTransition(double dt) {
 
 void Director::drawFrame(Renderer& renderer) {
     const Size win = getWinSize();
-    renderer.fillRect({0, 0, win.width, win.height}, {0, 0, 0, 255});
+    renderer.clear({0, 0, 0, 255}, {0, 0, win.width, win.height});
     if (fadeTotal_ <= 0) {
         if (running_) running_->visit(renderer, Affine{});
         return;

@@ -5,12 +5,14 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "eng/Director.h"
 #include "eng/Events.h"
 #include "eng/View.h"
 #include "plat/AssetLoader.h"
 #include "plat/DesktopHost.h"
+#include "plat/FramePacer.h"
 #include "plat/MixerAudio.h"
 #include "plat/SdlRenderer.h"
 
@@ -36,6 +38,10 @@ eng::KeyCode keyFrom(SDL_Keycode k) {
         case SDLK_DOWN: return eng::KeyCode::Down;
         default: return eng::KeyCode::Unknown;
     }
+}
+
+double seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 class SdlPlatform : public Platform {
@@ -124,20 +130,37 @@ public:
     int run(eng::Application& app) override {
         if (!launch(app)) return 1;
         if (options_.headless) return 0;  // the caller steps a headless engine itself
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        while (!quit_ && !engine_.director().hasEnded()) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) handle(ev, app);
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const double dt = std::min(0.1, static_cast<double>(now - last) / freq);
-            last = now;
-            engine_.stepFrame(dt);
-            SDL_RenderPresent(renderer_->sdl());
-            // A minimised window does not wait for the display; do not spin.
-            if (background_) SDL_Delay(16);
-        }
+        FramePacer pacer(engine_.director().getAnimationInterval());
+        while (!quit_ && !engine_.director().hasEnded()) paceOneFrame(pacer, app);
         return 0;
+    }
+
+    // One turn of the desktop loop: take the events, sleep until the frame is due, then draw it.
+    // A hidden or minimised window draws nothing and sleeps until an event comes.
+    void paceOneFrame(FramePacer& pacer, eng::Application& app) {
+        SDL_Event ev;
+        if (hidden_) {
+            if (SDL_WaitEventTimeout(&ev, 500)) handle(ev, app);
+            pacer.restart();
+            return;
+        }
+        while (SDL_PollEvent(&ev)) handle(ev, app);
+        if (quit_ || hidden_) return;
+        pacer.setInterval(engine_.director().getAnimationInterval());
+        const double wait = pacer.waitBefore(seconds());
+        if (wait > 0) {
+            // An event (a tap) wakes the loop early; it is handled, and the frame still waits
+            // for its turn.
+            if (SDL_WaitEventTimeout(&ev, static_cast<int>(std::ceil(wait * 1000)))) handle(ev, app);
+            if (pacer.waitBefore(seconds()) > 0) return;
+        }
+        stepAndPresent(pacer.startFrame(seconds()));
+    }
+
+    // The frame itself, shared by every loop that paces frames its own way.
+    void stepAndPresent(double dt) {
+        engine_.stepFrame(dt);
+        SDL_RenderPresent(renderer_->sdl());
     }
 
     void setFrameDrawing(bool on) override { renderer_->setFrameDrawing(on); }
@@ -193,9 +216,18 @@ private:
             case SDL_APP_DIDENTERFOREGROUND: toForeground(app); break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED: toBackground(app); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        hidden_ = true;
+                        toBackground(app);
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED: hidden_ = false; break;
                     case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED: toForeground(app); break;
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        hidden_ = false;
+                        toForeground(app);
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: resized(ev.window.data1, ev.window.data2); break;
                     case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
                     default: break;
@@ -254,6 +286,7 @@ private:
     MixerAudio* audio_ = nullptr;
     int width_ = 0, height_ = 0;
     bool quit_ = false;
+    bool hidden_ = false;  // minimised or hidden: nothing to draw for
     bool background_ = false;
     bool mouseDown_ = false;
     bool fingerDown_ = false;

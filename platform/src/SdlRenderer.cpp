@@ -158,6 +158,16 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
     SDL_RenderFillRectF(renderer_, &r);
 }
 
+void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
+    if (!clips_.empty() || capturing()) {
+        fillRect(whole, color);  // inside a clip or a capture only the rectangle is meant
+        return;
+    }
+    if (skipping()) return;
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer_);
+}
+
 void SdlRenderer::applyClip() {
     clippedOut_ = false;
     if (clips_.empty()) {

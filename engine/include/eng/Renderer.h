@@ -27,6 +27,9 @@ public:
     virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                BlendMode blend) = 0;
     virtual void fillRect(const Rect& rect, Color4B color) = 0;
+    // The whole output in one colour, clips ignored: what a frame starts from. A GPU clears far
+    // cheaper than it fills a quad of the same size.
+    virtual void clear(Color4B color, const Rect& whole) { fillRect(whole, color); }
     virtual void pushClip(const Rect& rect) = 0;
     virtual void popClip() = 0;
 

@@ -31,6 +31,7 @@ public:
     void drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
                        eng::BlendMode blend) override;
     void fillRect(const eng::Rect& rect, eng::Color4B color) override;
+    void clear(eng::Color4B color, const eng::Rect& whole) override;
     void pushClip(const eng::Rect& rect) override;
     void popClip() override;
     bool beginCapture(int width, int height) override;

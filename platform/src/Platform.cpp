@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 #include "eng/Director.h"
 #include "eng/Events.h"
+#include "eng/Scene.h"
 #include "eng/View.h"
 #include "plat/AssetLoader.h"
 #include "plat/DesktopHost.h"
@@ -52,6 +55,7 @@ public:
         if (engine_.renderer() == renderer_.get()) engine_.setRenderer(nullptr);
         if (audio_) audio_->shutdown();  // the engine keeps the object, silent from now on
         renderer_.reset();
+        if (frameLog_) std::fclose(frameLog_);
         SDL_FreeSurface(surface_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
@@ -91,6 +95,7 @@ public:
             SDL_GetWindowSize(window_, &width_, &height_);
         }
         if (!r) return fail(error, "the renderer");
+        if (const char* log = SDL_getenv("ZUVA_FRAME_LOG"); log && *log && !headless) frameLog_ = std::fopen(log, "w");
         renderer_ = std::make_unique<SdlRenderer>(r, [this] { return engine_.director().getWinSize(); });
 
         // The game makes its view at launch; it covers the window.
@@ -159,8 +164,30 @@ public:
 
     // The frame itself, shared by every loop that paces frames its own way.
     void stepAndPresent(double dt) {
+        const double start = seconds();
         engine_.stepFrame(dt);
         SDL_RenderPresent(renderer_->sdl());
+        if (frameLog_) logFrame(start, seconds());
+    }
+
+    // With ZUVA_FRAME_LOG set, one line per frame goes to that file: when it started (seconds
+    // since the loop began), how long its work took (step, draw and present, in ms), the running
+    // scene, and the renderer's calls and batches. The window benchmarks read it.
+    void logFrame(double start, double end) {
+        if (logStart_ < 0) {
+            // The wall clock of the first present, for the time from launch to the first frame.
+            timespec ts{};
+            clock_gettime(CLOCK_REALTIME, &ts);
+            std::fprintf(frameLog_, "first %.4f\n", static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9);
+            std::fflush(frameLog_);
+            logStart_ = start;
+        }
+        const eng::Scene* scene = engine_.director().getRunningScene();
+        const std::string name = scene ? eng::Director::sceneName(*scene) : "-";
+        const SdlRenderer::Counts& c = renderer_->counts();
+        std::fprintf(frameLog_, "%.4f %.3f %s %ld %ld%s\n", start - logStart_, (end - start) * 1000, name.c_str(),
+                     c.calls, c.batches, engine_.director().isInTransition() ? " fade" : "");
+        renderer_->resetCounts();
     }
 
     void setFrameDrawing(bool on) override { renderer_->setFrameDrawing(on); }
@@ -286,7 +313,9 @@ private:
     MixerAudio* audio_ = nullptr;
     int width_ = 0, height_ = 0;
     bool quit_ = false;
-    bool hidden_ = false;  // minimised or hidden: nothing to draw for
+    bool hidden_ = false;
+    std::FILE* frameLog_ = nullptr;
+    double logStart_ = -1;  // minimised or hidden: nothing to draw for
     bool background_ = false;
     bool mouseDown_ = false;
     bool fingerDown_ = false;

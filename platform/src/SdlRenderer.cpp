@@ -77,6 +77,13 @@ SDL_Texture* SdlRenderer::sdlTexture(const eng::Texture& texture) {
     return const_cast<SdlTexture*>(own)->textureFor(context_);
 }
 
+void SdlRenderer::count(SDL_Texture* texture, int blend) {
+    ++counts_.calls;
+    if (counts_.batches == 0 || texture != lastTexture_ || blend != lastBlend_) ++counts_.batches;
+    lastTexture_ = texture;
+    lastBlend_ = blend;
+}
+
 void SdlRenderer::applyBlend(SDL_Texture* texture, eng::BlendMode blend) {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     switch (blend) {
@@ -105,6 +112,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
     const SDL_FPoint bl = toPixel(corners[0]), br = toPixel(corners[1]), tr = toPixel(corners[2]),
                      tl = toPixel(corners[3]);
     applyBlend(tex, blend);
+    count(tex, static_cast<int>(blend));
 
     const bool aligned = std::fabs(bl.y - br.y) < kAlignEps && std::fabs(tl.y - tr.y) < kAlignEps &&
                          std::fabs(bl.x - tl.x) < kAlignEps && std::fabs(br.x - tr.x) < kAlignEps;
@@ -136,6 +144,7 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
     if (texture && !tex) return;
     updateMapping();
     applyBlend(tex, blend);
+    count(tex, static_cast<int>(blend));
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
@@ -154,6 +163,7 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
     const SDL_FPoint hi = toPixel({rect.maxX(), rect.minY()});
     const SDL_FRect r{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
     SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    count(nullptr, color.a == 255 ? -2 : -3);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &r);
 }

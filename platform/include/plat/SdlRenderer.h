@@ -38,6 +38,19 @@ public:
     void endCapture() override;
     bool saveCapture(const std::string& pngPath) override;
 
+    // What the frames drew since the last reset: SDL calls, and batches, the runs of calls that
+    // share a texture and blend mode (SDL merges each run into one GL draw).
+    struct Counts {
+        long calls = 0;
+        long batches = 0;
+    };
+    const Counts& counts() const { return counts_; }
+    void resetCounts() {
+        counts_ = {};
+        lastTexture_ = nullptr;
+        lastBlend_ = -1;
+    }
+
     // Frame drawing off: everything outside a capture is skipped.
     void setFrameDrawing(bool on) { frameDrawing_ = on; }
     bool frameDrawing() const { return frameDrawing_; }
@@ -64,6 +77,7 @@ private:
     SDL_Texture* sdlTexture(const eng::Texture& texture);
     void applyBlend(SDL_Texture* texture, eng::BlendMode blend);
     void applyClip();
+    void count(SDL_Texture* texture, int blend);
 
     SDL_Renderer* renderer_;
     std::shared_ptr<RenderContext> context_;
@@ -85,6 +99,9 @@ private:
     SDL_Surface* capture_ = nullptr;
     std::shared_ptr<SdlTexture> placeholder_;
     std::vector<SDL_Vertex> scratch_;
+    Counts counts_;
+    SDL_Texture* lastTexture_ = nullptr;
+    int lastBlend_ = -1;
 };
 
 }  // namespace plat

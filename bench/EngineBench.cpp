@@ -14,7 +14,7 @@ namespace {
 
 void EmptyFrame(benchmark::State& state) {
     test::Harness h;
-    h.run(Layer::create());
+    h.launch(Layer::create());
     for (auto _ : state) h.frame();
 }
 BENCHMARK(EmptyFrame);
@@ -23,7 +23,7 @@ BENCHMARK(EmptyFrame);
 // repeating schedule per sprite: more motion than any screen of the game has.
 void BusyFrame(benchmark::State& state) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     int calls = 0;
     for (int i = 0; i < state.range(0); ++i) {
         auto* s = layer->addChild(Sprite::create("V1_Object_" + std::to_string(i % 26) + ".png"));

@@ -49,7 +49,7 @@ struct Screen {
         h.engine.director().setView(h.engine.director().createView("bench"));
         h.engine.director().getView()->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::ExactFit);
         static_cast<plat::SdlRenderer*>(h.engine.renderer())->setForceGeometry(geometryOnly);
-        eng::Layer* layer = h.run(eng::Layer::create());
+        eng::Layer* layer = h.launch(eng::Layer::create());
         if (kind == Kind::Empty) return;
         const int sprites = kind == Kind::Activity ? 60 : 150;
         if (kind == Kind::Activity) {

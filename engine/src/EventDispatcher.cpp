@@ -37,7 +37,9 @@ void EventDispatcher::setEnabled(bool enabled) {
 }
 
 bool EventDispatcher::accepting() const {
-    return enabled_ && !engine_.director().isInTransition() && engine_.director().getRunningScene();
+    // The fade does not matter: the running scene hears from its creation on (a child taps the
+    // instant a round appears), and the outgoing one has left the stage, so it is never asked.
+    return enabled_ && engine_.director().getRunningScene();
 }
 
 std::vector<uint64_t> EventDispatcher::touchOrder() {
@@ -155,6 +157,7 @@ void EventDispatcher::deliverKey(KeyHandler KeyListener::*handler, KeyCode key) 
         Node* node = it->owner.get();
         if (!node || !node->isRunning() || !((*it->listener).*handler)) continue;
         if (!accepting()) break;
+        if (node->getScene() != engine_.director().getRunningScene()) continue;
         KeyHandler fn = (*it->listener).*handler;  // the handler may remove its own listener
         Engine::OriginScope scope(engine_, node);
         fn(key);

@@ -111,6 +111,27 @@ TEST_F(EndToEnd, TheHomeScreenItsButtonsAndTheWayRound) {
     EXPECT_TRUE(fs::exists(dir / "Zuva" / "zuva" / "HomeScreen.png"));  // the share picture, in the user's data folder
 }
 
+// The trace tells the truth about input: while it says input is on, a tap on a button is heard,
+// the level screen's first second (its fade in) included.
+TEST_F(EndToEnd, WhileTheTraceSaysInputIsOnAButtonTapIsHeardAlsoDuringTheFade) {
+    // Play at 4.017; the loading screen at 4.617, the level screen 4.5 s later, at 9.117; its
+    // home button (84, 689) tapped 0.5 s into it.
+    const Outcome o = runText("wait 4\ntap 530 150\nwait 5.6\ntap 84 689\nwait 1.5\n");
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(only(o.trace, {"scene", "input"}),
+              (std::vector<std::string>{
+                  R"({"t":0.000,"ev":"scene","name":"HomeScreen"})",
+                  R"({"t":4.017,"ev":"input","enabled":false})",
+                  R"({"t":4.617,"ev":"input","enabled":true})",
+                  R"({"t":4.617,"ev":"scene","name":"LoadingScreen"})",
+                  R"({"t":9.117,"ev":"scene","name":"LevelScreen"})",
+                  R"({"t":9.633,"ev":"scene","name":"HomeScreen"})",
+              }));
+    bool homeSound = false;
+    for (const std::string& l : o.trace) homeSound |= l.rfind(R"({"t":9.633,"ev":"effect","name":"particle 1.mp3")", 0) == 0;
+    EXPECT_TRUE(homeSound);
+}
+
 TEST_F(EndToEnd, AnActivityIsLeftByTheBackKeyAndByTheLevelButtonWithItsAd) {
     const Outcome o = run(script("activity.txt"));
     ASSERT_EQ(o.exitCode, 0) << o.err;

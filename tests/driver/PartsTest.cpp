@@ -202,7 +202,7 @@ TEST_F(TraceTest, TheEnginesOwnEventsAreLines) {
     h.engine.reportMissing("nope.png", "missing");
     h.engine.reportMissing("nope.png", "missing");  // once per name
     observer.onCapture("/home/someone/.local/share/zuva/HomeScreen.png");
-    h.run(eng::Layer::create());
+    h.launch(eng::Layer::create());
     h.engine.setObserver(nullptr);
     EXPECT_EQ(out.str(),
               "{\"t\":0.000,\"ev\":\"input\",\"enabled\":false}\n"

@@ -64,7 +64,7 @@ protected:
     TouchBoard* board = nullptr;
     void SetUp() override {
         session = &s;
-        board = h.run(eng::createNode<TouchBoard>());
+        board = h.launch(eng::createNode<TouchBoard>());
     }
 };
 
@@ -126,7 +126,7 @@ TEST_F(SessionTest, TheDumpListsNodesWithBoxesOnScreen) {
     auto text = eng::Label::createWithTTF("Hi \"you\"", "CooperBlackStd.ttf", 20);
     text->setOpacity(128);
     layer->addChild(std::move(text), 1);
-    h.run(std::move(layer));
+    h.launch(std::move(layer));
     s.dump();
     const std::string line = out.str();
     EXPECT_EQ(line.rfind("{\"t\":0.000,\"ev\":\"dump\",\"scene\":\"Layer\",\"nodes\":[{\"id\":0,\"parent\":null,"

@@ -10,7 +10,7 @@ using namespace eng;
 namespace {
 struct Fixture {
     test::Harness h;
-    Layer* layer = h.run(Layer::create());
+    Layer* layer = h.launch(Layer::create());
     Node* node = layer->addChild(Node::create());
 };
 }  // namespace

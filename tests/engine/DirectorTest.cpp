@@ -14,7 +14,7 @@ class ThirdLayer : public Layer {};
 
 TEST(Director, ReplacingFadesThroughBlackAndStartsTheNewSceneAtOnce) {
     test::Harness h;
-    auto* first = h.run(createNode<FirstLayer>());
+    auto* first = h.launch(createNode<FirstLayer>());
     first->addChild(Sprite::create("old.png"));
     h.frame();
     int oldFired = 0, newFired = 0;
@@ -51,7 +51,7 @@ TEST(Director, ReplacingFadesThroughBlackAndStartsTheNewSceneAtOnce) {
 
 TEST(Director, AReplacementAskedForByAFrozenSceneIsIgnored) {
     test::Harness h;
-    auto* first = h.run(createNode<FirstLayer>());
+    auto* first = h.launch(createNode<FirstLayer>());
     // The old scene's callback replaces the scene in the same frame the new scene took over.
     first->runAction(act::sequence(act::delay(0.1), act::call([&] {
         h.engine.director().replaceScene(Scene::createWith(createNode<SecondLayer>()));
@@ -65,7 +65,7 @@ TEST(Director, AReplacementAskedForByAFrozenSceneIsIgnored) {
 
 TEST(Director, ReplacingFromInsideACallbackIsSafe) {
     test::Harness h;
-    auto* first = h.run(createNode<FirstLayer>());
+    auto* first = h.launch(createNode<FirstLayer>());
     Node* n = first->addChild(Node::create());
     n->runAction(act::sequence(act::call([&] {
         h.engine.director().replaceScene(Scene::createWith(createNode<SecondLayer>()), 0);

@@ -31,7 +31,7 @@ void listen(Node* n, Listening l) {
 
 TEST(Events, TheNodeDrawnLastHearsFirstAndSwallowingStopsTheRest) {
     test::Harness h;
-    auto* layer = h.run(createNode<FirstLayer>());
+    auto* layer = h.launch(createNode<FirstLayer>());
     std::vector<std::string> log;
     Node* back = layer->addChild(Node::create(), -1);
     Node* front = layer->addChild(Node::create(), 5);
@@ -51,36 +51,90 @@ TEST(Events, TheNodeDrawnLastHearsFirstAndSwallowingStopsTheRest) {
     EXPECT_EQ(log, (std::vector<std::string>{"front:began", "front-swallow:began", "front-swallow:ended"}));
 }
 
-TEST(Events, OffSwitchTransitionsAndFrozenScenesHearNothing) {
+TEST(Events, TheOffSwitchDropsEverything) {
     test::Harness h;
-    auto* layer = h.run(createNode<FirstLayer>());
+    auto* layer = h.launch(createNode<FirstLayer>());
+    h.advance(1.1);
     std::vector<std::string> log;
     listen(layer, {&log, "first"});
-    h.engine.events().setEnabled(false);
-    h.tap(1, 1);
-    h.engine.events().setEnabled(true);
-    EXPECT_TRUE(log.empty());
-    auto second = createNode<SecondLayer>();
-    listen(second.get(), {&log, "second"});
-    h.engine.director().replaceScene(Scene::createWith(std::move(second)));
-    h.tap(1, 1);  // during the fade
     int presses = 0;
     auto keys = KeyListener::create();
-    keys->onKeyPressed = [&](KeyCode k) { presses += k == KeyCode::Escape; };
-    h.engine.events().addListener(std::move(keys), h.engine.director().getRunningScene());
-    h.key(KeyCode::Back);
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(presses, 0);
-    h.advance(1.1);
+    keys->onKeyPressed = [&](KeyCode) { ++presses; };
+    h.engine.events().addListener(std::move(keys), layer);
+    h.engine.events().setEnabled(false);
     h.tap(1, 1);
     h.key(KeyCode::Back);
+    h.engine.events().setEnabled(true);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(presses, 0);
+    // Dropped, not queued: nothing arrives once the switch is on again.
+    h.frame();
+    EXPECT_TRUE(log.empty());
+    h.tap(1, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:began", "first:ended"}));
+}
+
+// A child taps the instant a round appears: the incoming scene hears touches and keys from its
+// first frame, all through the fade, and the scene it replaced hears nothing from then on.
+TEST(Events, TheIncomingSceneHearsFromItsFirstFrameTheOutgoingOneNothing) {
+    test::Harness h;
+    auto* first = h.launch(createNode<FirstLayer>());
+    h.advance(1.1);
+    std::vector<std::string> log;
+    listen(first, {&log, "first"});
+    std::vector<std::string> keysHeard;
+    auto firstKeys = KeyListener::create();
+    firstKeys->onKeyPressed = [&](KeyCode) { keysHeard.push_back("first"); };
+    h.engine.events().addListener(std::move(firstKeys), first);
+
+    auto second = createNode<SecondLayer>();
+    listen(second.get(), {&log, "second"});
+    auto secondKeys = KeyListener::create();
+    secondKeys->onKeyPressed = [&](KeyCode k) { keysHeard.push_back(k == KeyCode::Escape ? "second:escape" : "?"); };
+    h.engine.events().addListener(std::move(secondKeys), second.get());
+    h.engine.director().replaceScene(Scene::createWith(std::move(second)), 1.0);
+    ASSERT_TRUE(h.engine.director().isInTransition());
+
+    h.tap(1, 1);  // the first frame of the fade: the old scene still shows
+    h.key(KeyCode::Back);
     EXPECT_EQ(log, (std::vector<std::string>{"second:began", "second:ended"}));
-    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(keysHeard, (std::vector<std::string>{"second:escape"}));
+    h.advanceTo(0.8 + 1.1);  // the new scene shows, still fading in
+    ASSERT_TRUE(h.engine.director().isInTransition());
+    h.down(1, 1);
+    h.move(2, 2);
+    h.up(2, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"second:began", "second:ended", "second:began", "second:moved",
+                                             "second:ended"}));
+    h.advance(0.5);
+    EXPECT_FALSE(h.engine.director().isInTransition());
+    h.tap(1, 1);
+    EXPECT_EQ(log.size(), 7u);
+    EXPECT_EQ(keysHeard.size(), 1u);
+}
+
+// A finger that went down on the old scene does not follow it out: its moves and lift reach
+// nobody, and the next touch goes to the new scene.
+TEST(Events, ATouchBegunOnTheOutgoingSceneEndsWithIt) {
+    test::Harness h;
+    auto* first = h.launch(createNode<FirstLayer>());
+    h.advance(1.1);
+    std::vector<std::string> log;
+    listen(first, {&log, "first"});
+    h.down(5, 5);
+    auto second = createNode<SecondLayer>();
+    listen(second.get(), {&log, "second"});
+    h.engine.director().replaceScene(Scene::createWith(std::move(second)), 1.0);
+    h.move(6, 6);
+    h.up(6, 6);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:began"}));
+    h.tap(7, 7);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:began", "second:began", "second:ended"}));
 }
 
 TEST(Events, OneTouchAtATimeAndLateListenersWaitForTheNextEvent) {
     test::Harness h;
-    auto* layer = h.run(createNode<FirstLayer>());
+    auto* layer = h.launch(createNode<FirstLayer>());
     std::vector<std::string> log;
     auto t = TouchListener::create();
     t->onTouchBegan = [&](Touch* touch) {
@@ -105,7 +159,7 @@ TEST(Events, OneTouchAtATimeAndLateListenersWaitForTheNextEvent) {
 
 TEST(Events, AListenerDiesWithItsNode) {
     test::Harness h;
-    auto* layer = h.run(createNode<FirstLayer>());
+    auto* layer = h.launch(createNode<FirstLayer>());
     std::vector<std::string> log;
     Node* n = layer->addChild(Node::create());
     listen(n, {&log, "n"});
@@ -117,7 +171,7 @@ TEST(Events, AListenerDiesWithItsNode) {
 
 TEST(Events, AHandlerThatReplacesTheSceneStopsTheWalkOverTheOldScene) {
     test::Harness h;
-    auto* layer = h.run(createNode<FirstLayer>());
+    auto* layer = h.launch(createNode<FirstLayer>());
     std::vector<std::string> log;
     Node* front = layer->addChild(Node::create(), 2);
     Node* back = layer->addChild(Node::create(), 1);
@@ -139,7 +193,7 @@ TEST(Events, AHandlerThatReplacesTheSceneStopsTheWalkOverTheOldScene) {
 TEST(Events, WindowPointsStretchOntoTheDesignArea) {
     test::Harness h;
     h.engine.director().getView()->setFrameSize({1280, 720});
-    auto* layer = h.run(createNode<FirstLayer>());
+    auto* layer = h.launch(createNode<FirstLayer>());
     Vec2 heard{-1, -1};
     auto t = TouchListener::create();
     t->onTouchBegan = [&](Touch* touch) {

@@ -73,7 +73,7 @@ TEST(Node, DrawingOrderFollowsZThenArrivalWithNegativeZBeforeTheParent) {
 
 TEST(Node, RemovedNodeStaysAliveUntilTheEndOfTheFrameAndRefsTurnNull) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     auto* child = layer->addChild(Node::create());
     NodeRef ref = child->ref();
     bool ranAfterRemoval = false;

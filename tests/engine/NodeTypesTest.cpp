@@ -28,7 +28,7 @@ TEST(Label, EveryCharacterIsALetterNodeLaidOutInLines) {
 
 TEST(Particles, EmitAtTheRateOfMaxOverLifeAndStopAfterTheDuration) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     auto* ps = layer->addChild(ParticleSystem::create("burst.plist"));  // 50 over 0.5 s, for 0.2 s
     h.advance(0.1);
     EXPECT_NEAR(ps->getParticleCount(), 10, 2);
@@ -45,7 +45,7 @@ TEST(Particles, EmitAtTheRateOfMaxOverLifeAndStopAfterTheDuration) {
 
 TEST(ScrollView, DragMovesTheStripWithinItsEndsAndSettlesBack) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     auto* sv = layer->addChild(ScrollView::create({400, 200}));
     sv->setDirection(ScrollView::Direction::Horizontal);
     sv->setContentSize({1200, 200});
@@ -69,7 +69,7 @@ TEST(ScrollView, DragMovesTheStripWithinItsEndsAndSettlesBack) {
 
 TEST(Capture, SavesIntoTheWritableFolderOnlyAndSaysWhyNot) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     auto* d = layer->addChild(DrawNode::create(4));
     d->drawLine({0, 0}, {100, 0}, {255, 0, 0, 255});
     auto rt = RenderTexture::create(1024, 768);
@@ -86,7 +86,7 @@ TEST(Capture, SavesIntoTheWritableFolderOnlyAndSaysWhyNot) {
 
 TEST(ScrollView, AFlingGlidesOnAndComesToRestInsideTheContent) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     auto* sv = layer->addChild(ScrollView::create({400, 200}));
     sv->setDirection(ScrollView::Direction::Horizontal);
     sv->setContentSize({1200, 200});

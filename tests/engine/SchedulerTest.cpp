@@ -7,7 +7,7 @@ using namespace eng;
 
 TEST(Scheduler, OneShotFiresOnTheFirstFrameAtLeastItsDelayLater) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     h.advance(0.1);
     std::vector<double> fired;
     layer->scheduleOnce([&] { fired.push_back(h.engine.gameTime()); }, 0.5, "once");
@@ -24,7 +24,7 @@ TEST(Scheduler, OneShotFiresOnTheFirstFrameAtLeastItsDelayLater) {
 
 TEST(Scheduler, RepeatingReplacingCancellingAndDyingWithTheNode) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     int ticks = 0, replaced = 0, child = 0;
     layer->schedule([&] { ++ticks; }, 0.25, "tick");
     layer->scheduleOnce([&] { replaced += 100; }, 0.1, "r");
@@ -45,7 +45,7 @@ TEST(Scheduler, RepeatingReplacingCancellingAndDyingWithTheNode) {
 
 TEST(Scheduler, PauseStopsTheGameClockAndResumeContinues) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     int fired = 0;
     layer->scheduleOnce([&] { ++fired; }, 0.5, "x");
     Node* n = layer->addChild(Node::create());
@@ -62,7 +62,7 @@ TEST(Scheduler, PauseStopsTheGameClockAndResumeContinues) {
 
 TEST(Scheduler, OddRequestsHaveDefinedOutcomes) {
     test::Harness h;
-    auto* layer = h.run(Layer::create());
+    auto* layer = h.launch(Layer::create());
     int fired = 0;
     // A schedule on a node that is being removed in the same frame never fires.
     Node* leaving = layer->addChild(Node::create());

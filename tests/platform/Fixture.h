@@ -58,7 +58,7 @@ protected:
 
     // A layer in a running scene, for the test to put nodes on.
     eng::Layer* layer() {
-        if (!layer_) layer_ = h_.run(eng::Layer::create());
+        if (!layer_) layer_ = h_.launch(eng::Layer::create());
         return layer_;
     }
 

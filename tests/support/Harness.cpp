@@ -98,6 +98,15 @@ std::string Harness::sceneName() const {
     return s ? eng::Director::sceneName(*s) : std::string();
 }
 
+void Harness::show(std::unique_ptr<eng::Scene> scene) {
+    eng::Director& director = engine.director();
+    if (!director.getRunningScene()) {
+        director.runWithScene(eng::Scene::create());
+        scenes.clear();
+    }
+    director.replaceScene(std::move(scene), 1.0);
+}
+
 void Harness::advance(double seconds) {
     const auto n = static_cast<long>(std::ceil(seconds / kFrame - 1e-6));
     for (long i = 0; i < n; ++i) frame();

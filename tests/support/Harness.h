@@ -1,7 +1,7 @@
 #pragma once
 // The headless test harness: an engine with recording services and no window, virtual time in
-// frames of 1/60 s, and input injected in design coordinates. Each test case runs in its own
-// process, so a harness per case starts everything fresh.
+// frames of 1/60 s, and input injected in design coordinates. A harness per case starts the
+// engine fresh; scenes come up through the director as in the game (see show()).
 
 #include <memory>
 #include <string>
@@ -142,13 +142,24 @@ public:
     std::vector<std::string> scenes;  // every scene that became the running one, in order
     std::vector<std::string> logs;
 
-    // Runs the scene as the first (or, if one runs, replaces it with no fade).
+    // The first scene of a run, with no transition: how launch starts the home screen.
     template <class L>
-    L* run(std::unique_ptr<L> layer) {
+    L* launch(std::unique_ptr<L> layer) {
         L* raw = layer.get();
         engine.director().runWithScene(eng::Scene::createWith(std::move(layer)));
         return raw;
     }
+    // Any other scene, the way the game shows it: the director replaces the running scene
+    // through its 1 s fade, on the game clock, and the new scene hears input from its first
+    // frame. With nothing running yet, an empty scene stands in for the one the child came from
+    // (it is not counted in `scenes`). The scene is created at the present game time.
+    template <class L>
+    L* show(std::unique_ptr<L> layer) {
+        L* raw = layer.get();
+        show(eng::Scene::createWith(std::move(layer)));
+        return raw;
+    }
+    void show(std::unique_ptr<eng::Scene> scene);
     std::string sceneName() const;
 
     void frame() { engine.stepFrame(kFrame); }

@@ -3,9 +3,10 @@
 // the frame interval, pause and resume.
 //
 // Replacing: the new scene becomes the running scene at once (its schedules and actions start
-// then); the old one is frozen and shows while the screen fades to black, then the new one shows
-// while it fades back in; the old scene is destroyed when the fade ends. A replacement asked for
-// by a scene that is no longer the running one is ignored.
+// then, and it hears touches and keys from that moment on, all through the fade); the old one is
+// frozen (no schedules, actions or input) and shows while the screen fades to black, then the new
+// one shows while it fades back in; the old scene is destroyed when the fade ends. A replacement
+// asked for by a scene that is no longer the running one is ignored.
 
 #include <functional>
 #include <memory>

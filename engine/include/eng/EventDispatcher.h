@@ -4,7 +4,8 @@
 //  - Only listeners whose node is in the running scene hear anything; a listener dies with its
 //    node; one added while an event is being dispatched does not hear that event.
 //  - The global switch turns all dispatching off and on; while off, events are dropped.
-//  - During a scene transition nobody hears touches or keys.
+//  - The running scene hears from its creation on, also while the fade of a replacement runs;
+//    the outgoing scene hears nothing once it has been replaced.
 //  - One touch at a time: while one is down, other fingers are ignored.
 
 #include <memory>

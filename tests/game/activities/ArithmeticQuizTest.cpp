@@ -35,7 +35,7 @@ protected:
     void start() {
         h.loader->width = 76;
         h.loader->height = 52;
-        h.engine.director().runWithScene(GetParam().scene());
+        h.show(GetParam().scene());
     }
     eng::Label& labelAt(eng::Vec2 at) {
         for (const auto& c : round().getChildren())
@@ -55,7 +55,7 @@ protected:
 TEST_P(ArithmeticQuizTest, EveryAnswerFromThreeToTwentyIsAskedByItsOneQuestion) {
     std::map<int, std::pair<int, int>> asked;
     for (int r = 0; r < 300; ++r) {
-        h.engine.director().runWithScene(GetParam().scene());
+        h.show(GetParam().scene());
         const int answer = question().getTag();
         EXPECT_EQ(question().getString(), "?");
         EXPECT_EQ(labelAt({516, 608}).getString(), GetParam().sign);

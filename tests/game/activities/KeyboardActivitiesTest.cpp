@@ -43,7 +43,7 @@ protected:
     void start() {
         h.loader->width = GetParam().keyWidth;
         h.loader->height = GetParam().keyHeight;
-        h.engine.director().runWithScene(GetParam().scene());
+        h.show(GetParam().scene());
     }
     eng::Sprite& picture() { return must(sprite(GetParam().pictureFile)); }
     int pick() { return numberIn(picture().getFileName()); }
@@ -88,6 +88,27 @@ TEST_P(KeyActivityTest, ARightKeyBeforeTheRevealIsJudgedLikeAnyOther) {
     start();
     h.advanceTo(0.5);
     expectRightTap();
+}
+
+// The round a right answer brings comes through the director's fade; a child who answers it
+// 0.6 s in, while it still fades in, is heard and judged like at any other time.
+TEST_P(KeyActivityTest, ARightKeyEarlyInTheRoundARightKeyBroughtIsJudged) {
+    start();
+    h.advanceTo(6);
+    tapKey(pick());
+    while (rounds(GetParam().name) < 2 && h.engine.gameTime() < 10) h.frame();
+    ASSERT_EQ(rounds(GetParam().name), 2);
+    const double born = h.engine.gameTime();
+    h.advanceTo(born + 0.6);
+    ASSERT_TRUE(h.engine.director().isInTransition());
+    const int k = pick();
+    const int voicedBefore = count(GetParam().voice(k));  // the first round may have asked the same
+    tapKey(k);
+    EXPECT_EQ(count("tap button.mp3"), 2);
+    EXPECT_EQ(count(GetParam().voice(k)), voicedBefore + 1);
+    EXPECT_TRUE(burst());
+    h.advanceTo(born + 0.6 + 1.32);
+    EXPECT_EQ(rounds(GetParam().name), 3);
 }
 
 TEST_P(KeyActivityTest, AWrongKeyFlashesRedShakesAndLocksForOneAndAHalfSeconds) {

@@ -54,7 +54,7 @@ protected:
     void start() {
         h.loader->width = 56;  // the letter keys as baked
         h.loader->height = 50;
-        h.engine.director().runWithScene(GetParam().scene());
+        h.show(GetParam().scene());
     }
     // Later rounds: the computer has come, the keys are opaque and the reveal comes at 1 s.
     double startLater() {

@@ -44,7 +44,7 @@ protected:
     void start() {
         h.loader->width = 76;  // the keypad's keys as baked
         h.loader->height = 52;
-        h.engine.director().runWithScene(GetParam().scene());
+        h.show(GetParam().scene());
     }
     int answer() { return GetParam().answer(*this); }
     eng::Sprite& key(int number) { return must(spriteNamed(numbered("V4_Button_%d.png", number - 1))); }

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_P(PictureWordQuizTest, ThePictureIsTheWordsAndTaggedWithIt) {
-    h.engine.director().runWithScene(GetParam().scene());
+    h.show(GetParam().scene());
     const int pick = numberIn(picture().getFileName());
     EXPECT_EQ(picture().getTag(), pick);
     ASSERT_NE(word(), nullptr);
@@ -57,7 +57,7 @@ TEST_P(PictureWordQuizTest, ThePictureIsTheWordsAndTaggedWithIt) {
 }
 
 TEST_P(PictureWordQuizTest, TheFirstRoundWaitsForTheComputerThenLaterRoundsRevealAtTwoSeconds) {
-    h.engine.director().runWithScene(GetParam().scene());
+    h.show(GetParam().scene());
     for (int k = 0; k < GetParam().keys; ++k) EXPECT_EQ(key(k).getOpacity(), 0);
     h.advanceTo(2.98);
     expectWaiting();
@@ -87,7 +87,7 @@ class View4Test : public RoundTest {};
 TEST_F(View4Test, EveryNumberFromOneToTwentyComesAndIsSpokenByItself) {
     h.loader->width = 76;  // the keypad's keys as baked
     h.loader->height = 52;
-    h.engine.director().runWithScene(View4_SelectNumber::scene());
+    h.show(View4_SelectNumber::scene());
     std::set<int> spoken;
     for (int r = 0; r < 200; ++r) {
         h.advance(0.1);

@@ -46,7 +46,7 @@ protected:
     void start(SceneFactory scene) {
         h.loader->width = 170;  // the buttons as baked
         h.loader->height = 140;
-        h.engine.director().runWithScene(scene());
+        h.show(scene());
     }
     std::vector<eng::Sprite*> buttons(std::string_view file) {
         const std::string prefix(file.substr(0, file.find("%d")));

@@ -17,7 +17,7 @@ protected:
     void start() {
         h.loader->width = 170;
         h.loader->height = 180;
-        h.engine.director().runWithScene(View11_JigsawFindObject::scene());
+        h.show(View11_JigsawFindObject::scene());
         collect();
     }
     // The silhouette is the first object picture of the round, the pieces the next three.
@@ -176,6 +176,31 @@ TEST_F(View11Test, APieceCaughtOnItsWayBackFollowsTheFinger) {
     EXPECT_EQ(piece(i).getPosition(), (eng::Vec2{501, 450}));
     h.up(over.x, over.y);
     EXPECT_EQ(count(numbered("V1_Vocal_%d.mp3", asked())), 1);
+}
+
+// The round a right drop brings fades in for a second; a piece grabbed 0.1 s into it follows
+// the finger at once, and its drop is judged.
+TEST_F(View11Test, ADragStartedEarlyInTheRoundARightDropBroughtFollowsTheFinger) {
+    start();
+    drag(rightPiece(), {501, 450});
+    while (rounds("View11_JigsawFindObject") < 2 && h.engine.gameTime() < 5) h.frame();
+    ASSERT_EQ(rounds("View11_JigsawFindObject"), 2);
+    const double born = h.engine.gameTime();
+    collect();
+    h.advanceTo(born + 0.1);
+    ASSERT_TRUE(h.engine.director().isInTransition());
+    const int i = rightPiece();
+    const eng::Vec2 grab = onScreen(piece(i).getPosition() + eng::Vec2{0, kPieceHeight / 2});
+    h.down(grab.x, grab.y);
+    const eng::Vec2 to = onScreen({420, 430});
+    h.move(to.x, to.y);
+    EXPECT_NEAR(piece(i).getPositionX(), 420, 0.01);
+    EXPECT_NEAR(piece(i).getPositionY(), 430, 0.01);
+    const int voiced = count(numbered("V1_Vocal_%d.mp3", asked()));
+    const eng::Vec2 over = onScreen({501, 450});
+    h.move(over.x, over.y);
+    h.up(over.x, over.y);
+    EXPECT_EQ(count(numbered("V1_Vocal_%d.mp3", asked())), voiced + 1);
 }
 
 TEST_F(View11Test, APieceWhoseBoxJustTouchesTheSilhouetteCountsAsOnIt) {

@@ -13,7 +13,7 @@ protected:
     void start() {
         h.loader->width = 56;
         h.loader->height = 50;
-        h.engine.director().runWithScene(View12_FindStartLetter::scene());
+        h.show(View12_FindStartLetter::scene());
     }
     int pick() { return numberIn(must(sprite("V1_Object_")).getFileName()); }
 };
@@ -21,7 +21,7 @@ protected:
 TEST_F(View12Test, TheDrawReachesBothEndsOfTheAlphabet) {
     std::set<int> drawn;
     for (int r = 0; r < 400; ++r) {
-        h.engine.director().runWithScene(View12_FindStartLetter::scene());
+        h.show(View12_FindStartLetter::scene());
         drawn.insert(pick());
     }
     EXPECT_EQ(*drawn.begin(), 0);

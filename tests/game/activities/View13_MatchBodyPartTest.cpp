@@ -18,7 +18,7 @@ protected:
     void start() {
         h.loader->width = 150;
         h.loader->height = 150;
-        h.engine.director().runWithScene(View13_MatchBodyPart::scene());
+        h.show(View13_MatchBodyPart::scene());
         left.clear();
         right.clear();
         lines.clear();

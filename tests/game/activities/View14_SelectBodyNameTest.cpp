@@ -16,7 +16,7 @@ protected:
     void start() {
         h.loader->width = 180;
         h.loader->height = 130;
-        h.engine.director().runWithScene(View14_SelectBodyName::scene());
+        h.show(View14_SelectBodyName::scene());
         cards.clear();
         for (const auto& child : round().getChildren())
             if (auto* s = dynamic_cast<eng::Sprite*>(child.get()); s && s->getFileName() == "V14_OpenCard.png")

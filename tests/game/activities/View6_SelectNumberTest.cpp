@@ -15,7 +15,7 @@ protected:
     void start() {
         h.loader->width = 76;
         h.loader->height = 52;
-        h.engine.director().runWithScene(View6_SelectNumber::scene());
+        h.show(View6_SelectNumber::scene());
     }
     std::vector<eng::Sprite*> pictures() {
         std::vector<eng::Sprite*> found;
@@ -33,7 +33,7 @@ TEST_F(View6Test, CountsRunFromOneToTenAndObjectsThroughTheWholeSet) {
     std::set<int> counts;
     std::set<int> objects;
     for (int r = 0; r < 400; ++r) {
-        h.engine.director().runWithScene(View6_SelectNumber::scene());
+        h.show(View6_SelectNumber::scene());
         const auto shown = pictures();
         ASSERT_FALSE(shown.empty());
         counts.insert(static_cast<int>(shown.size()));
@@ -59,7 +59,7 @@ TEST_F(View6Test, TheBiggerCountsSpreadTheirRowsApart) {
                                        {10, {0.55f, {476, 553, 565, 645}}}};
     std::set<int> seen;
     for (int r = 0; r < 400 && seen.size() < expected.size(); ++r) {
-        h.engine.director().runWithScene(View6_SelectNumber::scene());
+        h.show(View6_SelectNumber::scene());
         const auto shown = pictures();
         const auto grid = expected.find(static_cast<int>(shown.size()));
         if (grid == expected.end()) continue;

@@ -15,7 +15,7 @@ class ActivityFrameTest : public RoundTest {
 protected:
     ProbeActivity* start(const FrameRow& row) {
         ProbeActivity::row = row;
-        return h.run(eng::createNode<ProbeActivity>());
+        return h.show(eng::createNode<ProbeActivity>());
     }
     ProbeActivity* running() { return dynamic_cast<ProbeActivity*>(&round()); }
     std::set<std::string> emitters() {

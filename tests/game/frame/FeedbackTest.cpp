@@ -10,7 +10,7 @@ class FeedbackTest : public RoundTest {
 protected:
     FeedbackTest() {
         ProbeActivity::row = {.objects = BackgroundObjects::None, .computer = ComputerStand::InPlace};
-        probe = h.run(eng::createNode<ProbeActivity>());
+        probe = h.show(eng::createNode<ProbeActivity>());
         target = probe->addChild(eng::Sprite::create("target.png"));
     }
     void at(double seconds) { h.advanceTo(seconds); }

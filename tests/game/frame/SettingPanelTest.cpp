@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ProbeActivity.h"
+#include "app/Activities.h"
 #include "RoundFixture.h"
 #include "eng/ParticleSystem.h"
 #include "frame/SettingPanel.h"
@@ -11,7 +12,7 @@ namespace {
 class SettingPanelTest : public RoundTest {
 protected:
     ProbeActivity* start() {
-        auto* probe = h.run(eng::createNode<ProbeActivity>());
+        auto* probe = h.show(eng::createNode<ProbeActivity>());
         h.advance(0.1);
         return probe;
     }
@@ -22,7 +23,7 @@ TEST_F(SettingPanelTest, EveryFourthPanelOfARunAsksForAnAd) {
     constexpr int kAdsAfterPanel[] = {0, 0, 0, 1, 1, 1, 1, 2, 2};
     int made = 0;
     for (int ads : kAdsAfterPanel) {
-        h.run(SettingPanel::create());
+        h.show(SettingPanel::create());
         ++made;
         EXPECT_EQ(static_cast<int>(h.ads->fullScreen.size()), ads) << "after panel " << made;
     }
@@ -101,3 +102,19 @@ TEST_F(SettingPanelTest, CompletionParticlesBurstWhereAsked) {
 
 }  // namespace
 }  // namespace test
+
+// Every activity comes up through the level screen's fade; the back key pressed 0.3 s in,
+// while the fade still runs, goes back at once.
+TEST(SettingPanelBackKey, EarlyInEveryActivityGoesBack) {
+    for (int level = 1; level <= 14; ++level) {
+        SCOPED_TRACE(level);
+        test::Harness h;
+        KRO_isIphone5 = true;
+        h.show(createActivityScene(level));
+        h.advanceTo(0.3);
+        ASSERT_TRUE(h.engine.director().isInTransition());
+        h.key(eng::KeyCode::Back);
+        EXPECT_EQ(h.sceneName(), "LevelScreen");
+        EXPECT_EQ(h.scenes, (std::vector<std::string>{h.scenes.front(), "LevelScreen"}));
+    }
+}

@@ -19,7 +19,7 @@ struct Home {
         KRO_isIphone5 = true;
         h.engine.setWritablePath("/tmp/zuva-screens-test");
         if (canShare) h.host->offer("com/zuva/zuva/AppActivity", "callShare", "(Ljava/lang/String;)V");
-        screen = h.run(eng::createNode<HomeScreen>());
+        screen = h.show(eng::createNode<HomeScreen>());
     }
     eng::Sprite* play() { return probe::sprite(h, "MS_Play.png"); }
     eng::Sprite* share() { return probe::sprite(h, "MS_Share.png"); }

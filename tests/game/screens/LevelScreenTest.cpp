@@ -15,7 +15,7 @@ struct Levels {
     Levels() {
         KRO_isIphone5 = true;
         IsLoadingSceenOpn = true;
-        screen = h.run(eng::createNode<LevelScreen>());
+        screen = h.show(eng::createNode<LevelScreen>());
     }
     eng::ScrollView* strip() {
         for (const auto& c : screen->getChildren())
@@ -93,14 +93,22 @@ TEST(LevelScreen, DraggingScrollsTheStripAndAGapBetweenButtonsSelectsNothing) {
     EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 0);
 }
 
-TEST(LevelScreen, HomeButtonWorksDuringTheOpeningGlide) {
-    Levels l;
-    l.h.advanceTo(1.5);
-    eng::Sprite* home = probe::sprite(l.h, "LVL_Home_btn.png");
-    probe::tapOn(l.h, *home);
-    EXPECT_EQ(l.h.sceneName(), "HomeScreen");
-    EXPECT_EQ(home->getOpacity(), 254);
-    EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 1);
+// The level screen comes up through the loading screen's fade; home answers from its first
+// frame on, through the fade and the opening glide.
+TEST(LevelScreen, HomeButtonWorksFromTheFirstFrameThroughTheFadeAndTheGlide) {
+    for (double at : {0.0, 0.3, 0.5, 0.9, 1.5}) {
+        SCOPED_TRACE(at);
+        Levels l;
+        l.h.advanceTo(at);
+        if (at < 1.0) {
+            ASSERT_TRUE(l.h.engine.director().isInTransition());
+        }
+        eng::Sprite* home = probe::sprite(l.h, "LVL_Home_btn.png");
+        probe::tapOn(l.h, *home);
+        EXPECT_EQ(l.h.sceneName(), "HomeScreen");
+        EXPECT_EQ(home->getOpacity(), 254);
+        EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 1);
+    }
 }
 
 TEST(LevelScreen, LevelElevenOpensTheJigsawAfterThePulse) {

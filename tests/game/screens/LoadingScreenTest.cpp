@@ -16,7 +16,7 @@ TEST(LoadingScreen, AsksForAnAdOnlyOnTheWayBackFromAnActivityAndAlwaysLeadsOnAtF
         SCOPED_TRACE(c.from);
         test::Harness h;
         IsLoadingSceenOpn = c.comingBack;
-        h.run(eng::createNode<LoadingScreen>());
+        h.show(eng::createNode<LoadingScreen>());
         // Touches and the back key cannot skip or stop it.
         h.tap(512, 384);
         h.key(eng::KeyCode::Back);
@@ -36,7 +36,7 @@ TEST(LoadingScreen, AsksForAnAdOnlyOnTheWayBackFromAnActivityAndAlwaysLeadsOnAtF
 
 TEST(LoadingScreen, CaptionAndDotsAppearAndTheDotsLightInTurn) {
     test::Harness h;
-    auto* screen = h.run(eng::createNode<LoadingScreen>());
+    auto* screen = h.show(eng::createNode<LoadingScreen>());
     auto lit = [&]() {
         std::vector<int> on;
         for (int j = 0; j < 3; ++j) {

@@ -1,9 +1,12 @@
 // The catalogue: it names every file the game loads, and its words are the game's words.
 #include "catalogue.hpp"
 
+#include "app/WordLists.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -83,21 +86,60 @@ TEST(Catalogue, HasNoProblems) {
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-// The words are the game's lists; a picture and voice are keyed to each.
-TEST(Catalogue, WordsAreTheGamesWordLists) {
-    EXPECT_EQ(words("object"),
-              (std::vector<std::string>{"Apple", "Ball", "Cat", "Dog", "Elephant", "Fish", "Guitar", "Horse",
-                                        "Ice-Cream", "Jellyfish", "Kite", "Lion", "Mango", "Nest", "Orange", "Parrot",
-                                        "Queen", "Rose", "Sheep", "Tiger", "Umbrella", "Van", "Watermelon", "Xylophone",
-                                        "Yacht", "Zebra"}));
-    EXPECT_EQ(words("number"),
-              (std::vector<std::string>{"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
-                                        "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen",
-                                        "Seventeen", "Eighteen", "Nineteen", "Twenty"}));
-    EXPECT_EQ(words("shape"),
-              (std::vector<std::string>{"circle", "triangle", "square", "ellipse", "rectangle", "kite", "heart",
-                                        "hexagon", "cylinder", "pentagon", "crescent", "star", "semicircle", "ring",
-                                        "cross"}));
+// The game's word lists are what a child reads; each entry's picture and voice are baked from
+// the catalogue entry of the same index, which holds the word beside them. So every word the
+// game shows must be its entry's word: a word changed in the game alone, without its picture
+// and voice, fails here and names itself.
+namespace {
+
+struct ShownList {
+    const char* name;
+    const std::vector<std::string>* words;
+    const char* set;
+    bool lowerLettersOnly; // the keyboard's spelling: "Ice-Cream" shows as "icecream"
+};
+
+const ShownList kShownLists[] = {
+    {"ObjnameV1", &ObjnameV1, "object", false}, {"Objname1", &Objname1, "object", false},
+    {"ObjnameV2", &ObjnameV2, "object", true},  {"ObjnameV4", &ObjnameV4, "number", false},
+    {"ObjnameV5", &ObjnameV5, "number", true},  {"ObjnameV8", &ObjnameV8, "shape", false},
+};
+
+std::string lowerLetters(const std::string& word) {
+    std::string out;
+    for (char c : word)
+        if (std::isalpha(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+} // namespace
+
+TEST(Catalogue, EveryWordTheGameShowsHasItsOwnPictureAndVoice) {
+    for (const ShownList& list : kShownLists) {
+        const ContentSet& set = catalogue().sets.at(list.set);
+        ASSERT_EQ(list.words->size(), set.entries.size()) << list.name << " against set " << list.set;
+        for (const SetEntry& e : set.entries) {
+            const std::string& shown = (*list.words)[static_cast<size_t>(e.index)];
+            const std::string baked = list.lowerLettersOnly ? lowerLetters(e.get("word")) : e.get("word");
+            EXPECT_EQ(shown, baked) << list.name << "[" << e.index << "] is \"" << shown
+                                    << "\", but the picture and voice of " << list.set << " " << e.index
+                                    << " are of \"" << e.get("word") << "\"";
+        }
+    }
+}
+
+// A voice speaks its entry's word (a hyphen is a pause), so a word changed with its picture but
+// not its voice is caught too.
+TEST(Catalogue, EveryVoiceSpeaksItsWord) {
+    for (const auto& [name, set] : catalogue().sets)
+        for (const SetEntry& e : set.entries) {
+            if (e.get("say").empty() || e.get("word").empty()) continue;
+            std::string said, word;
+            for (char c : e.get("say")) said += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char c : e.get("word")) word += c == '-' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_NE(said.find(word), std::string::npos)
+                << name << " " << e.index << ": the voice says \"" << e.get("say") << "\", not \"" << e.get("word") << "\"";
+        }
 }
 
 TEST(Catalogue, EveryObjectVoiceSaysItsLetter) {

@@ -38,6 +38,7 @@ protected:
 private:
     void computerArrived() override;
     void numberTapped(int number) override;
+    int rightNumber() const override { return questionLabel->getTag(); }
 
     ArithmeticContent content_;
 };

@@ -121,6 +121,11 @@ void MissingLetterQuiz::touchBegan(eng::Vec2 at) {
     background->runAction(delay(kWrongBusy));
 }
 
+RoundAnswer MissingLetterQuiz::answer() const {
+    if (filledBlanks == 2) return {};
+    return letterButtons.answer(currentBlank().getTag() - kFirstLetterCode);
+}
+
 void MissingLetterQuiz::rightLetter(int key) {
     eng::Label& blank = currentBlank();
     blank.setString((*content_.letters)[static_cast<size_t>(key)]);

@@ -50,6 +50,7 @@ private:
     void revealPlayArea() override;
     void computerArrived() override;
     void touchBegan(eng::Vec2 at) override;
+    RoundAnswer answer() const override;
 
     bool busy() const { return background->getNumberOfRunningActions() > 0; }
     float wordStart() const;

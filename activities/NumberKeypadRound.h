@@ -28,9 +28,12 @@ protected:
 
     // The tapped key's number, after its press bounce.
     virtual void numberTapped(int number) = 0;
+    // The number that answers the round.
+    virtual int rightNumber() const = 0;
 
     Keyboard numberButtons;
 
 private:
     void touchBegan(eng::Vec2 at) override;
+    RoundAnswer answer() const override { return numberButtons.answer(rightNumber() - 1); }
 };

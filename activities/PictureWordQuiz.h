@@ -37,5 +37,7 @@ private:
     void computerArrived() override;
     void touchBegan(eng::Vec2 at) override;
 
+    RoundAnswer answer() const override { return keys.answer(objectPicture->getTag()); }
+
     PictureWordContent content_;
 };

@@ -53,6 +53,8 @@ protected:
 
 private:
     void touchBegan(eng::Vec2 at) override;
+    // The asked button stands first.
+    RoundAnswer answer() const override { return tapOneOf(answerButtons, 0); }
     void rightAnswer();
     void wrongAnswer();
 

@@ -71,6 +71,18 @@ bool View11_JigsawFindObject::init() {
     return true;
 }
 
+// The piece of the silhouette's object dragged onto it; a solved piece is out of reach.
+RoundAnswer View11_JigsawFindObject::answer() const {
+    RoundAnswer answer;
+    for (const eng::Sprite* piece : pieces) {
+        if (piece->getPosition() == kAway) continue;
+        const AnswerMove move{piece, silhouette};
+        if (piece->getTag() == silhouette->getTag()) answer.right = move;
+        else answer.wrong.push_back(move);
+    }
+    return answer;
+}
+
 void View11_JigsawFindObject::touchBegan(eng::Vec2 at) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!pieces[i]->getBoundingBox().containsPoint(at)) continue;

@@ -21,6 +21,7 @@ private:
     void touchBegan(eng::Vec2 at) override;
     void touchMoved(eng::Vec2 at) override;
     void touchEnded(eng::Vec2 at) override;
+    RoundAnswer answer() const override;
 
     std::vector<int> objectOrder;  // entry 0 is the asked object, 1 and 2 the others
     std::vector<int> slotOrder;    // piece i rests in slot slotOrder[i]

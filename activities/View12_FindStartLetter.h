@@ -19,6 +19,7 @@ public:
 
 private:
     void touchBegan(eng::Vec2 at) override;
+    RoundAnswer answer() const override { return letterButtons.answer(letterIndex); }
 
     int letterIndex = 0;  // the object and the letter of the round
     Keyboard letterButtons;

@@ -116,6 +116,21 @@ void View13_MatchBodyPart::ViewStart() {
     })));
 }
 
+// A line from a right part not matched yet to the left part of its own pair; to any other left
+// part it is wrong.
+RoundAnswer View13_MatchBodyPart::answer() const {
+    RoundAnswer answer;
+    for (size_t pair = 0; pair < rightButtons.size(); ++pair) {
+        if (rightButtons[pair]->getOpacity() != 255) continue;
+        for (size_t left = 0; left < leftButtons.size(); ++left) {
+            const AnswerMove line{rightButtons[pair], leftButtons[left]};
+            if (left != pair) answer.wrong.push_back(line);
+            else if (!answer.right) answer.right = line;
+        }
+    }
+    return answer;
+}
+
 void View13_MatchBodyPart::touchBegan(eng::Vec2 at) {
     const auto start = std::find_if(rightButtons.begin(), rightButtons.end(), [at](const eng::Sprite* b) {
         return b->getOpacity() == 255 && b->getBoundingBox().containsPoint(at);

@@ -27,6 +27,7 @@ private:
     void touchBegan(eng::Vec2 at) override;
     void touchMoved(eng::Vec2 at) override;
     void touchEnded(eng::Vec2 at) override;
+    RoundAnswer answer() const override;
 
     std::vector<int> pictureOrder;  // entries 0, 1, 2 choose the round's pairs
     std::vector<int> slotOrder;     // entry i is the right-column slot of pair i

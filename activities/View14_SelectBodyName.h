@@ -24,6 +24,8 @@ public:
 private:
     void revealPlayArea() override { ViewStart(); }
     void touchBegan(eng::Vec2 at) override;
+    // Card 0 names the picture.
+    RoundAnswer answer() const override { return tapOneOf(cards, 0); }
     void judge(size_t card);
 
     std::vector<int> pictureOrder;  // entry 0 is the round's body part, 1 and 2 the wrong names

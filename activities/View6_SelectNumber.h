@@ -20,6 +20,7 @@ private:
     void revealPlayArea() override;
     void computerArrived() override;
     void numberTapped(int number) override;
+    int rightNumber() const override { return objectCount; }
 
     // Each picture, one after another, flashes `times` times to the colour and back.
     void flashPictures(eng::Color3B colour, int times);

@@ -22,6 +22,7 @@
 #include "eng/Math.h"
 #include "eng/Scene.h"
 #include "eng/Sprite.h"
+#include "frame/ActivityAnswer.h"
 #include "frame/SettingPanel.h"
 
 // How the four background objects come.
@@ -40,8 +41,11 @@ struct FrameRow {
     bool wander = true;        // BGObjEffect, 3 s after creation
 };
 
-class ActivityFrame : public eng::Layer {
+// Every activity states its own answer (ActivityAnswer) beside its code.
+class ActivityFrame : public eng::Layer, public ActivityAnswer {
 public:
+    const eng::Node* leaveButton() const override { return panel ? panel->levelButton() : nullptr; }
+
     // The common opening, then the activity's reveal: at once when the computer is already in
     // place, otherwise at the end of its entrance.
     void createPlayArea();

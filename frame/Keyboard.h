@@ -8,6 +8,7 @@
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "eng/Sprite.h"
+#include "frame/ActivityAnswer.h"
 
 class Keyboard {
 public:
@@ -24,6 +25,9 @@ public:
     int keyAt(eng::Vec2 point) const;
     eng::Sprite& key(int k) const { return *keys_[static_cast<size_t>(k)]; }
     int size() const { return static_cast<int>(keys_.size()); }
+
+    // Key `right` is the answer, every other key a wrong one.
+    RoundAnswer answer(int right) const { return tapOneOf(keys_, static_cast<size_t>(right)); }
 
     // Key k becomes opaque over 0.2 s after firstDelay + k * step seconds.
     void fadeIn(double firstDelay, double step) const;

@@ -204,6 +204,9 @@ int runAutoplay(const Invocation& inv, const char* argv0, eng::Application& app)
         for (int k : report.missing) missing += " " + std::to_string(k);
         std::printf("autoplay: played activities%s\n", played.empty() ? " (none)" : played.c_str());
         if (!missing.empty()) std::printf("autoplay: not there yet:%s\n", missing.c_str());
+        for (const ActivityPlay& p : report.plays)
+            std::printf("autoplay: activity %d %s: %d wrong and %d right moves, %d rounds finished\n", p.level,
+                        p.scene.c_str(), p.wrongMoves, p.rightMoves, p.rounds);
         if (!report.pictures.empty())
             std::printf("autoplay: %zu pictures in %s\n", report.pictures.size(), inv.screenshots.c_str());
         if (!report.contactSheet.empty()) std::printf("autoplay: contact sheet %s\n", report.contactSheet.c_str());

@@ -316,9 +316,22 @@ TEST_F(EndToEnd, TheAutoplayFindsEveryAssetAndPlaysEveryActivity) {
     const std::string cmd = "cd '" + dir.string() + "' && '" + ZUVA_EXE + "' --autoplay --seed 3 --trace '" +
                             trace.string() + "' > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(out);
-    EXPECT_NE(readFile(out).find("played activities 1 2 3 4 5 6 7 8 9 10 11 12 13 14"), std::string::npos)
-        << readFile(out);
+    const std::string said = readFile(out);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_NE(said.find("played activities 1 2 3 4 5 6 7 8 9 10 11 12 13 14"), std::string::npos) << said;
+    // In every activity a wrong move first, then the right ones, until at least one round is done.
+    for (int k = 1; k <= 14; ++k) {
+        const std::string line = "autoplay: activity " + std::to_string(k) + " ";
+        const size_t at = said.find(line);
+        ASSERT_NE(at, std::string::npos) << said;
+        int wrong = 0, right = 0, rounds = 0;
+        const std::string rest = said.substr(said.find(':', at + line.size()) + 1);
+        ASSERT_EQ(std::sscanf(rest.c_str(), " %d wrong and %d right moves, %d rounds", &wrong, &right, &rounds), 3)
+            << rest;
+        EXPECT_GE(wrong, 1) << line;
+        EXPECT_GE(right, 1) << line;
+        EXPECT_GE(rounds, 1) << line;
+    }
     const auto missing = only(linesOf(readFile(trace)), {"missing"});
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
 }

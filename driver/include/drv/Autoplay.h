@@ -16,8 +16,18 @@ struct AutoplayOptions {
     std::string screenshotDir;  // empty: no pictures
 };
 
+// How one activity went: the moves made on the rounds' own answers, and the rounds finished.
+struct ActivityPlay {
+    int level = 0;
+    std::string scene;
+    int wrongMoves = 0;
+    int rightMoves = 0;
+    int rounds = 0;
+};
+
 struct AutoplayReport {
     std::vector<int> played;   // activity numbers that opened
+    std::vector<ActivityPlay> plays;
     std::vector<int> missing;  // activity numbers the build does not have yet
     std::vector<std::string> pictures;
     std::string contactSheet;  // empty when none was made
@@ -25,9 +35,5 @@ struct AutoplayReport {
 };
 
 AutoplayReport autoplay(Session& session, const AutoplayOptions& options);
-
-// Lays the pictures out in a grid, each scaled to `cellWidth` wide, and writes one PNG.
-bool writeContactSheet(const std::vector<std::string>& pictures, const std::string& path, int cellWidth,
-                       std::string* why);
 
 }  // namespace drv

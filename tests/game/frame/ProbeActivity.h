@@ -33,6 +33,7 @@ public:
 private:
     void revealPlayArea() override { ++reveals; }
     void touchBegan(eng::Vec2) override { ++touches; }
+    RoundAnswer answer() const override { return {}; }
 };
 
 }  // namespace test

@@ -524,6 +524,13 @@ void roundFrame(Ctx& x) {
 void kid(Ctx& x) {
     auto* cr = x.cr;
     const double W = x.W, H = x.H;
+    // figure=K draws the child at K of the picture's size, standing at its top: the home screen
+    // places its children by their middles, and one that stands low on the screen keeps its feet
+    // above the edge (and clear of the buttons) that way, at the place it was given.
+    const double k = std::stod(x.arg("figure").empty() ? "1" : x.arg("figure"));
+    cairo_save(cr);
+    cairo_translate(cr, W * (1 - k) / 2, 0);
+    cairo_scale(cr, k, k);
     const Rgb skin = hex(x.arg("skin")), hair = hex(x.arg("hair")), shirt = hex(x.arg("shirt"));
     const std::string style = x.arg("style"), moment = x.a.rule->get("moment");
     const bool blink = moment == "wave", cheer = moment == "cheer";
@@ -630,6 +637,7 @@ void kid(Ctx& x) {
         cairo_arc(cr, hx, hy + hr * 0.3, hr * 0.3, 0.2 * M_PI, 0.8 * M_PI);
         stroke(cr, hex("6D1B1B"), 3);
     }
+    cairo_restore(cr);
 }
 
 void owl(Ctx& x) {
@@ -671,8 +679,10 @@ void tree(Ctx& x) {
     cairo_move_to(cr, W * 0.52, H * 0.5);
     cairo_line_to(cr, W * 0.78, H * 0.36);
     stroke(cr, hex("6D4C2F"), W * 0.04);
-    const double blobs[][3] = {{0.5, 0.2, 0.3}, {0.25, 0.32, 0.24}, {0.75, 0.3, 0.24}, {0.35, 0.12, 0.22},
-                               {0.66, 0.12, 0.22}, {0.5, 0.38, 0.26}, {0.16, 0.45, 0.16}, {0.84, 0.44, 0.16}};
+    // The crown keeps clear of the picture's top: the tree stands tall enough on the home screen
+    // for its top to meet the screen's edge.
+    const double blobs[][3] = {{0.5, 0.2, 0.3}, {0.25, 0.32, 0.24}, {0.75, 0.3, 0.24}, {0.35, 0.135, 0.22},
+                               {0.66, 0.135, 0.22}, {0.5, 0.38, 0.26}, {0.16, 0.45, 0.16}, {0.84, 0.44, 0.16}};
     for (auto& b : blobs) ellipse(cr, W * b[0], H * b[1] + 6, W * b[2], W * b[2]);
     fill(cr, hex("2E7D32"));
     for (auto& b : blobs) ellipse(cr, W * b[0], H * b[1], W * b[2], W * b[2]);
@@ -739,8 +749,11 @@ void title(Ctx& x) {
     auto* cr = x.cr;
     if (text.size() <= 6) {
         // Each letter its own colour, bouncing a little.
+        // centre=F puts the word's middle at F of the width (the home title's word stands left
+        // of its line, clear of the child behind its right end).
         const auto e = x.f.text.measure(cr, text, h);
-        double pen = x.W / 2 - e.x_advance / 2;
+        const double centre = std::stod(x.arg("centre").empty() ? "0.5" : x.arg("centre"));
+        double pen = x.W * centre - e.x_advance / 2;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const std::string ch(1, text[i]);
             const auto ce = x.f.text.measure(cr, ch, h);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -190,4 +192,108 @@ TEST(BakedPack, FontIsAndikaUnderTheNameTheGameAsks) {
     for (const char* needed : {"CooperBlackStd.ttf", "Andika", "Noto Color Emoji", "SIL Open Font License",
                                "festival", "cmu_us_slt_arctic_hts", "SoX", "LAME"})
         EXPECT_NE(text.find(needed), std::string::npos) << needed;
+}
+
+namespace {
+
+// The home screen after its entrance: every picture at its place, the layer squeezed to 0.8 of
+// its width about the screen's middle. Positions and anchors are the screen's own.
+struct Placed {
+    const char* file;
+    float x, y;
+    float anchorY = 0.5f;  // the buttons stand on their bottom edge
+};
+
+const Placed kHomeScreen[] = {
+    {"MS_Tree.png", 74, 458},          {"MS_Stone.png", 508, 488},        {"MS_Lapasni.png", 914, 583},
+    {"MS_Kids_1.png", 223, 629},       {"MS_Kids_2.png", 605, 659},       {"MS_Kids_3.png", 227, 368},
+    {"MS_Kids_4.png", 786, 429},       {"MS_Kids_EB_1.png", 223, 629},    {"MS_Kids_EB_2.png", 605, 659},
+    {"MS_Kids_EB_3.png", 227, 368},    {"MS_Kids_EB_4.png", 786, 429},    {"MS_OtherKIds_1.png", 155, 136},
+    {"MS_OtherKIds_2.png", 797, 70},   {"MS_Play.png", 534, 106, 0},      {"MS_Share.png", 782, 156, 0},
+    {"MS_Sound_On.png", 289, 166, 0},  {"MS_Sound_Off.png", 289, 166, 0}, {"MS_Ttitle_1.png", 479, 562},
+    {"MS_Ttitle_2.png", 527, 500},
+};
+
+constexpr int kOpaque = 24;  // fainter edges of antialiasing do not count
+constexpr float kAir = 6;
+
+// A picture where the home screen shows it, in the layer's own coordinates (y up).
+struct OnScreen {
+    Placed at;
+    Png png;
+    float left() const { return at.x - png.width * 0.5f; }
+    float bottom() const { return at.y - png.height * at.anchorY; }
+    float top() const { return bottom() + static_cast<float>(png.height); }
+    bool opaqueAt(float lx, float ly) const {
+        const int col = static_cast<int>(std::floor(lx - left()));
+        const int row = static_cast<int>(std::floor(top() - ly));
+        return col >= 0 && row >= 0 && col < png.width && row < png.height && png.alphaAt(col, row) > kOpaque;
+    }
+    // The painted part's extent on the screen: x after the squeeze.
+    struct Box {
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    };
+    Box painted() const {
+        Box b;
+        for (int row = 0; row < png.height; ++row)
+            for (int col = 0; col < png.width; ++col) {
+                if (png.alphaAt(col, row) <= kOpaque) continue;
+                const float lx = left() + static_cast<float>(col), ly = top() - static_cast<float>(row);
+                b.left = std::min(b.left, 512 + (lx - 512) * 0.8f);
+                b.right = std::max(b.right, 512 + (lx + 1 - 512) * 0.8f);
+                b.bottom = std::min(b.bottom, ly - 1);
+                b.top = std::max(b.top, ly);
+            }
+        return b;
+    }
+    // Painted texels of this picture that lie on painted texels of `below`.
+    int covers(const OnScreen& below) const {
+        int n = 0;
+        for (int row = 0; row < png.height; ++row)
+            for (int col = 0; col < png.width; ++col)
+                if (png.alphaAt(col, row) > kOpaque &&
+                    below.opaqueAt(left() + static_cast<float>(col) + 0.5f, top() - static_cast<float>(row) - 0.5f))
+                    ++n;
+        return n;
+    }
+};
+
+std::vector<OnScreen> homeScreen() {
+    std::vector<OnScreen> out;
+    for (const Placed& p : kHomeScreen) out.push_back({p, readPng(path(p.file))});
+    return out;
+}
+
+} // namespace
+
+// Nothing on the home screen is cut off by the screen's edge (the window stretches the design
+// space over itself, so this holds at 16:9 and 4:3 alike).
+TEST(BakedPack, TheHomeScreenShowsEveryPictureWhole) {
+    REQUIRE_BAKED();
+    for (const OnScreen& p : homeScreen()) {
+        ASSERT_TRUE(p.png.ok) << p.at.file;
+        const auto b = p.painted();
+        // A little air at the edges: a foot that touches the edge reads as cut off.
+        EXPECT_GE(b.left, kAir) << p.at.file << " is cut off at the left";
+        EXPECT_LE(b.right, 1024 - kAir) << p.at.file << " is cut off at the right";
+        EXPECT_GE(b.bottom, kAir) << p.at.file << " is cut off at the bottom";
+        EXPECT_LE(b.top, 768 - kAir) << p.at.file << " is cut off at the top";
+    }
+}
+
+// The title and the buttons are drawn over the children; none of them may hide a child.
+TEST(BakedPack, TheHomeScreensTitleAndButtonsHideNoChild) {
+    REQUIRE_BAKED();
+    const auto all = homeScreen();
+    for (const OnScreen& front : all) {
+        const std::string f = front.at.file;
+        if (!f.starts_with("MS_Ttitle_") && !f.starts_with("MS_Play") && !f.starts_with("MS_Share") &&
+            !f.starts_with("MS_Sound"))
+            continue;
+        for (const OnScreen& child : all) {
+            const std::string c = child.at.file;
+            if (!c.starts_with("MS_Kids_") && !c.starts_with("MS_OtherKIds_")) continue;
+            EXPECT_EQ(front.covers(child), 0) << f << " covers " << c;
+        }
+    }
 }

@@ -4,19 +4,26 @@ BUILD_SAN  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: play test deps build build-sanitize assets-sheet bench clean
+CONFIGURE   = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+
+.PHONY: play test deps deps-play build build-sanitize assets-sheet bench clean
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps play test
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+deps-play:
+	@scripts/install-deps play
 
-build: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
-
-play: build
+# A newcomer's first play compiles the game and bakes its assets, nothing else: the tests and
+# benchmarks come with `make test` and `make bench`.
+play: deps-play
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(CONFIGURE) -DZUVA_BUILD_TESTS=OFF -DZUVA_BUILD_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target zuva assets icons
 	@scripts/play $(BUILD)
+
+build: deps
+	$(CONFIGURE) -DZUVA_BUILD_TESTS=ON -DZUVA_BUILD_BENCH=ON > /dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -1,5 +1,6 @@
 #include "drv/CommandLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,9 +32,74 @@ bool isNumber(const std::string& s) {
 }  // namespace
 
 const char* usage() {
-    return "usage: zuva [--fullscreen | --windowed WxH] [--assets DIR]\n"
+    return "usage: zuva [--fullscreen | --windowed WxH] [--mute] [--assets DIR]\n"
            "       zuva --headless [--script FILE|-] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
-           "       zuva --autoplay [SECONDS] [--screenshots DIR] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n";
+           "       zuva --autoplay [SECONDS] [--screenshots DIR] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
+           "       zuva --help | --version\n";
+}
+
+namespace {
+
+struct OptionHelp {
+    const char* option;
+    const char* sentence;
+};
+
+// Every option and what it does; the README's table of options repeats these lines.
+constexpr OptionHelp kPlaying[] = {
+    {"--fullscreen", "Play on the whole screen."},
+    {"--windowed WxH", "Play in a window of W by H pixels (the window opens at 1280x720 otherwise)."},
+    {"--mute", "Play without any sound; the music button in the game still shows its setting."},
+    {"--assets DIR", "Take the pictures, sounds and font from DIR instead of the installed ones."},
+};
+constexpr OptionHelp kDriving[] = {
+    {"--headless", "Run without a window or a sound device, driven by a script, on a virtual clock."},
+    {"--script FILE", "With --headless: play the commands in FILE, one a line (- reads standard input)."},
+    {"--autoplay [SECONDS]", "Play every activity by itself, SECONDS of play in each (12 if not given)."},
+    {"--screenshots DIR", "With --autoplay: leave a picture of every screen and activity and a contact sheet in DIR."},
+    {"--trace FILE", "With --headless or --autoplay: write what happens to FILE as JSON Lines (- is standard output)."},
+    {"--seed N", "With --headless or --autoplay: make every random draw repeatable, to replay a run."},
+    {"--size WxH", "With --headless or --autoplay: draw pictures of W by H pixels (1280x720 if not given)."},
+};
+constexpr OptionHelp kOther[] = {
+    {"--help", "Print this help and exit."},
+    {"--version", "Print the version and exit."},
+};
+
+template <size_t N>
+void list(std::string& out, const char* title, const OptionHelp (&options)[N]) {
+    out += "\n";
+    out += title;
+    out += ":\n";
+    for (const OptionHelp& o : options) {
+        std::string line = "  ";
+        line += o.option;
+        line.resize(std::max<size_t>(line.size() + 2, 25), ' ');
+        out += line + o.sentence + "\n";
+    }
+}
+
+}  // namespace
+
+std::string help() {
+    std::string out = usage();
+    out += "\nZuva is a learning game for pre-school children: letters, words, numbers, counting, colours,\n"
+           "shapes and body parts, played by touch or with the mouse. The back key (Escape) leaves an\n"
+           "activity.\n";
+    list(out, "Playing", kPlaying);
+    list(out, "Driving the game without a display (for tests, demos and bug reports)", kDriving);
+    list(out, "Other", kOther);
+    out += "\nThe pictures and sounds are looked for in the folder given with --assets, else in $ZUVA_ASSETS,\n"
+           "else beside the program (assets/, ../assets/, ../share/zuva/). Exit status: 0 done,\n"
+           "1 the game could not start (no asset folder, no display), 2 a bad command line or script.\n";
+    return out;
+}
+
+std::string version() {
+#ifndef ZUVA_VERSION
+#define ZUVA_VERSION "unknown"
+#endif
+    return std::string("zuva ") + ZUVA_VERSION + "\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -55,6 +121,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             inv.mode = Mode::Help;
             return out;
+        } else if (a == "--version") {
+            inv.mode = Mode::Version;
+            return out;
+        } else if (a == "--mute") {
+            inv.mute = true;
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--autoplay") {

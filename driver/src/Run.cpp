@@ -67,14 +67,14 @@ public:
     DrivenGame& operator=(const DrivenGame&) = delete;
 
     // Null error on success.
-    std::string setUp(const Invocation& inv, const char* argv0, eng::Application& app) {
+    std::string setUp(const Invocation& inv, eng::Application& app) {
         engine_ = std::make_unique<eng::Engine>();
         if (inv.seed) engine_->setRandom(std::make_unique<eng::Random>(*inv.seed));
         plat::Options opt;
         opt.headless = true;
         opt.width = inv.width;
         opt.height = inv.height;
-        opt.assetDir = plat::resolveAssetDir(inv.assets, argv0);
+        opt.assetDir = inv.assets;
         opt.audio = false;  // no device: the tracing audio hands out the ids
         std::string error;
         platform_ = plat::Platform::create(*engine_, opt, &error);
@@ -121,7 +121,7 @@ struct TraceFile {
 };
 
 // Opens the trace, sets the game up and launches it, then hands it to `body`.
-int drive(const Invocation& inv, const char* argv0, eng::Application& app,
+int drive(const Invocation& inv, eng::Application& app,
           const std::function<int(DrivenGame&)>& body) {
     TraceFile traceFile;
     if (!traceFile.open(inv.trace)) {
@@ -129,14 +129,14 @@ int drive(const Invocation& inv, const char* argv0, eng::Application& app,
         return 2;
     }
     DrivenGame game(traceFile.out);
-    if (std::string error = game.setUp(inv, argv0, app); !error.empty()) {
+    if (std::string error = game.setUp(inv, app); !error.empty()) {
         say(error);
         return 1;
     }
     return body(game);
 }
 
-int runHeadless(const Invocation& inv, const char* argv0, eng::Application& app) {
+int runHeadless(const Invocation& inv, eng::Application& app) {
     // A script from a file is checked whole before the game starts: nothing is half-done.
     std::vector<Command> commands;
     const bool fromStdin = inv.script == "-";
@@ -155,7 +155,7 @@ int runHeadless(const Invocation& inv, const char* argv0, eng::Application& app)
             commands.push_back(*r.command);
         }
     }
-    return drive(inv, argv0, app, [&](DrivenGame& game) {
+    return drive(inv, app, [&](DrivenGame& game) {
         Session& s = game.session();
         auto runOne = [&](const Command& c) {
             std::string why;
@@ -184,7 +184,7 @@ int runHeadless(const Invocation& inv, const char* argv0, eng::Application& app)
     });
 }
 
-int runAutoplay(const Invocation& inv, const char* argv0, eng::Application& app) {
+int runAutoplay(const Invocation& inv, eng::Application& app) {
     if (!inv.screenshots.empty()) {
         ::mkdir(inv.screenshots.c_str(), 0755);
         struct stat st{};
@@ -193,7 +193,7 @@ int runAutoplay(const Invocation& inv, const char* argv0, eng::Application& app)
             return 2;
         }
     }
-    return drive(inv, argv0, app, [&](DrivenGame& game) {
+    return drive(inv, app, [&](DrivenGame& game) {
         AutoplayOptions options;
         options.secondsPerActivity = inv.autoplaySeconds;
         options.screenshotDir = inv.screenshots;
@@ -218,13 +218,14 @@ int runAutoplay(const Invocation& inv, const char* argv0, eng::Application& app)
     });
 }
 
-int runWindow(const Invocation& inv, const char* argv0, eng::Application& app) {
+int runWindow(const Invocation& inv, eng::Application& app) {
     eng::Engine engine;
     plat::Options opt;
     opt.fullscreen = inv.fullscreen;
     opt.width = inv.width;
     opt.height = inv.height;
-    opt.assetDir = plat::resolveAssetDir(inv.assets, argv0);
+    opt.mute = inv.mute;
+    opt.assetDir = inv.assets;
     std::string error;
     auto platform = plat::Platform::create(engine, opt, &error);
     if (!platform) {
@@ -242,15 +243,40 @@ int runMain(int argc, char** argv, eng::Application& app) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.ok()) return badCommandLine(parsed.error);
-    const Invocation& inv = parsed.invocation;
+    Invocation inv = parsed.invocation;
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    if (inv.mode == Mode::Help) {
+        std::fputs(help().c_str(), stdout);
+        return 0;
+    }
+    if (inv.mode == Mode::Version) {
+        std::fputs(version().c_str(), stdout);
+        return 0;
+    }
+    // The asset folder is settled before anything opens: a game without its pictures and
+    // sounds would show a child nothing but placeholders.
+    if (!inv.assets.empty()) {
+        if (!plat::isAssetDir(inv.assets))
+            return badCommandLine("--assets: '" + inv.assets + "' is not an asset folder (it has no CREDITS file)");
+    } else {
+        const plat::AssetSearch found = plat::findAssetDir(plat::executablePath(argv0));
+        if (found.dir.empty()) {
+            say("no asset folder found (the folder of the game's pictures and sounds, with its CREDITS file);");
+            say("looked in:");
+            for (const std::string& place : found.places) std::fprintf(stderr, "  %s\n", place.c_str());
+            say("reinstall the game, or name the folder with --assets DIR");
+            return 1;
+        }
+        inv.assets = found.dir;
+    }
     switch (inv.mode) {
-        case Mode::Help: std::fputs(usage(), stdout); return 0;
-        case Mode::Headless: return runHeadless(inv, argv0, app);
-        case Mode::Autoplay: return runAutoplay(inv, argv0, app);
+        case Mode::Help:
+        case Mode::Version: break;
+        case Mode::Headless: return runHeadless(inv, app);
+        case Mode::Autoplay: return runAutoplay(inv, app);
         case Mode::Window: break;
     }
-    return runWindow(inv, argv0, app);
+    return runWindow(inv, app);
 }
 
 }  // namespace drv

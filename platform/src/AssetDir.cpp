@@ -4,36 +4,45 @@
 
 #include "plat/Platform.h"
 
-#ifndef ZUVA_BUILD_ASSET_DIR
-#define ZUVA_BUILD_ASSET_DIR ""
-#endif
-
 namespace plat {
 
-namespace {
+namespace fs = std::filesystem;
 
-std::filesystem::path executableDir(const char* argv0) {
+std::string executablePath(const char* argv0) {
     std::error_code ec;
-    // A path in argv[0] says where we were started from; a bare name was found on PATH,
-    // and then /proc knows.
-    if (argv0 && std::string(argv0).find('/') != std::string::npos)
-        return std::filesystem::absolute(argv0, ec).parent_path();
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) return self.parent_path();
+    // /proc knows the real file even when we were started through a link or from PATH; argv[0]
+    // is the fallback where there is no /proc.
+    if (auto self = fs::read_symlink("/proc/self/exe", ec); !ec) return self.string();
+    if (argv0 && std::string(argv0).find('/') != std::string::npos) return fs::absolute(argv0, ec).string();
     return {};
 }
 
-}  // namespace
-
-std::string resolveAssetDir(const std::string& flag, const char* argv0) {
-    if (!flag.empty()) return flag;
-    if (const char* env = std::getenv("ZUVA_ASSETS"); env && *env) return env;
+bool isAssetDir(const std::string& dir) {
     std::error_code ec;
-    if (const auto dir = executableDir(argv0); !dir.empty()) {
-        const auto beside = dir / "assets";
-        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    // Every baked pack carries its CREDITS; a folder without it is not the game's.
+    return !dir.empty() && fs::is_regular_file(fs::path(dir) / "CREDITS", ec);
+}
+
+AssetSearch findAssetDir(const std::string& exePath) {
+    AssetSearch search;
+    auto tryPlace = [&](const std::string& place) {
+        search.places.push_back(place);
+        if (isAssetDir(place)) search.dir = place;
+        return !search.dir.empty();
+    };
+    // A folder named in the environment is the one asked for: nothing else is tried.
+    if (const char* env = std::getenv("ZUVA_ASSETS"); env && *env) {
+        tryPlace(env);
+        return search;
     }
-    return ZUVA_BUILD_ASSET_DIR;
+    if (exePath.empty()) return search;
+    // Beside the program, so that the game runs wherever it was put: a folder next to it, the
+    // build tree (main/zuva next to assets/), an installed prefix (bin/ or games/ next to share/).
+    const fs::path bin = fs::path(exePath).parent_path();
+    for (const fs::path& place : {bin / "assets", bin.parent_path() / "assets", bin.parent_path() / "share" / "zuva",
+                                  bin.parent_path() / "share" / "games" / "zuva"})
+        if (tryPlace(place.lexically_normal().string())) break;
+    return search;
 }
 
 }  // namespace plat

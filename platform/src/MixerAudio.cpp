@@ -79,13 +79,25 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
             return;
         }
     }
-    Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    applyVolumes();
     Mix_PlayMusic(music_, loop ? -1 : 1);
 }
 
 void MixerAudio::setBackgroundMusicVolume(float volume) {
     volume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
-    if (open_) Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    applyVolumes();
+}
+
+void MixerAudio::setMuted(bool muted) {
+    muted_ = muted;
+    applyVolumes();
+}
+
+void MixerAudio::applyVolumes() {
+    if (!open_) return;
+    // Muting happens here only: the game still sets and reads its music volume as usual.
+    Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    Mix_MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
 }
 
 unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float, float gain) {

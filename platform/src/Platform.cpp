@@ -103,13 +103,14 @@ public:
             [this](const std::string& name) { return std::make_unique<eng::View>(name, windowSize()); });
         if (eng::View* v = engine_.director().getView()) v->setFrameSize(windowSize());
 
-        const std::string dir = options_.assetDir.empty() ? resolveAssetDir("", nullptr) : options_.assetDir;
+        const std::string dir = options_.assetDir.empty() ? findAssetDir(executablePath(nullptr)).dir : options_.assetDir;
         engine_.setAssetDir(dir);
         engine_.setLoader(std::make_unique<AssetLoader>(engine_, dir));
         engine_.setRenderer(renderer_.get());
         engine_.setHost(std::make_unique<DesktopHost>(engine_));
         if (options_.audio) {
             if (auto audio = MixerAudio::open(engine_, dir)) {
+                audio->setMuted(options_.mute);
                 audio_ = audio.get();
                 engine_.setAudio(std::move(audio));
             }

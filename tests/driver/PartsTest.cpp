@@ -100,6 +100,8 @@ TEST(CommandLine, PicksTheMode) {
         {{"--autoplay"}, Mode::Autoplay},
         {{"--autoplay", "30", "--screenshots", "shots"}, Mode::Autoplay},
         {{"--help"}, Mode::Help},
+        {{"--version"}, Mode::Version},
+        {{"--mute", "--windowed", "800x600"}, Mode::Window},
     };
     for (const auto& [args, mode] : cases) {
         const drv::ParsedCommandLine p = drv::parseCommandLine(args);

@@ -4,6 +4,8 @@
 #include "Fixture.h"
 #include "plat/MixerAudio.h"
 
+#include <SDL_mixer.h>
+
 namespace {
 
 // A mono 16-bit WAV of a tone, `seconds` long.
@@ -91,6 +93,22 @@ TEST_F(AudioTest, MusicLoopsAtItsVolume) {
     audio->setBackgroundMusicVolume(7);
     EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 1);
     EXPECT_EQ(logsWith("music.wav"), 0);
+}
+
+// Muted, the mixer plays at volume 0 while the game keeps the volumes it sets and reads.
+TEST_F(AudioTest, MutingSilencesTheMixerNotTheGame) {
+    writeFile("music.wav", wav(1));
+    audio->setMuted(true);
+    audio->playBackgroundMusic("music.wav", true);
+    audio->setBackgroundMusicVolume(0.3f);
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.3f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    const unsigned id = audio->playEffect("tap button.wav", false, 1, 0, 1);
+    EXPECT_TRUE(audio->isPlaying(id));
+    audio->setMuted(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 38);  // 0.3 of the mixer's 128
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
 }
 
 }  // namespace

@@ -6,19 +6,43 @@ namespace {
 
 using PlatformTest = PlatformFixture;
 
-TEST(AssetDir, FlagThenEnvironmentThenBesideTheExecutable) {
+// The pack is found beside the program wherever it was put: next to it, in the build tree,
+// under an installed prefix; $ZUVA_ASSETS, when set, is the only place tried.
+TEST(AssetDir, FoundBesideTheExecutableOrWhereTheEnvironmentSays) {
     const fs::path tmp = fs::temp_directory_path() / ("zuva-assetdir-" + std::to_string(::getpid()));
-    fs::create_directories(tmp / "bin" / "assets");
-    const std::string exe = (tmp / "bin" / "zuva").string();
+    auto pack = [&](const fs::path& d) {
+        fs::create_directories(d);
+        std::ofstream(d / "CREDITS") << "credits\n";
+    };
     ::unsetenv("ZUVA_ASSETS");
-    EXPECT_EQ(plat::resolveAssetDir("/from/flag", exe.c_str()), "/from/flag");
-    EXPECT_EQ(plat::resolveAssetDir("", exe.c_str()), (tmp / "bin" / "assets").string());
-    ::setenv("ZUVA_ASSETS", "/from/env", 1);
-    EXPECT_EQ(plat::resolveAssetDir("/from/flag", exe.c_str()), "/from/flag");
-    EXPECT_EQ(plat::resolveAssetDir("", exe.c_str()), "/from/env");
+    const std::pair<const char*, const char*> layouts[] = {
+        {"bin/zuva", "bin/assets"},
+        {"build/main/zuva", "build/assets"},
+        {"usr/bin/zuva", "usr/share/zuva"},
+        {"usr/games/zuva", "usr/share/games/zuva"},
+    };
+    for (const auto& [exe, assets] : layouts) {
+        fs::remove_all(tmp);
+        pack(tmp / assets);
+        EXPECT_EQ(plat::findAssetDir((tmp / exe).string()).dir, (tmp / assets).string()) << exe;
+    }
+    // A folder without the pack's CREDITS is not taken, and every place tried is named.
+    fs::remove_all(tmp);
+    fs::create_directories(tmp / "usr" / "share" / "zuva");
+    const plat::AssetSearch none = plat::findAssetDir((tmp / "usr" / "bin" / "zuva").string());
+    EXPECT_EQ(none.dir, "");
+    EXPECT_EQ(none.places, (std::vector<std::string>{(tmp / "usr/bin/assets").string(), (tmp / "usr/assets").string(),
+                                                     (tmp / "usr/share/zuva").string(),
+                                                     (tmp / "usr/share/games/zuva").string()}));
+    pack(tmp / "usr" / "share" / "zuva");
+    pack(tmp / "elsewhere");
+    ::setenv("ZUVA_ASSETS", (tmp / "elsewhere").c_str(), 1);
+    EXPECT_EQ(plat::findAssetDir((tmp / "usr" / "bin" / "zuva").string()).dir, (tmp / "elsewhere").string());
+    ::setenv("ZUVA_ASSETS", (tmp / "nowhere").c_str(), 1);
+    const plat::AssetSearch wrong = plat::findAssetDir((tmp / "usr" / "bin" / "zuva").string());
+    EXPECT_EQ(wrong.dir, "");
+    EXPECT_EQ(wrong.places, std::vector<std::string>{(tmp / "nowhere").string()});
     ::unsetenv("ZUVA_ASSETS");
-    fs::remove_all(tmp / "bin" / "assets");
-    EXPECT_EQ(plat::resolveAssetDir("", exe.c_str()), ZUVA_TEST_BUILD_ASSET_DIR);
     fs::remove_all(tmp);
 }
 

@@ -8,11 +8,12 @@
 
 namespace drv {
 
-enum class Mode { Window, Headless, Autoplay, Help };
+enum class Mode { Window, Headless, Autoplay, Help, Version };
 
 struct Invocation {
     Mode mode = Mode::Window;
     bool fullscreen = false;
+    bool mute = false;  // silent at the mixer; the game's own music setting is left alone
     int width = 0;  // 0: the mode's default size
     int height = 0;
     std::string assets;
@@ -30,6 +31,11 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+// The short form printed under a bad command line.
 const char* usage();
+// --help: the usage, then every option with a sentence on what it does.
+std::string help();
+// --version: "zuva " and the version.
+std::string version();
 
 }  // namespace drv

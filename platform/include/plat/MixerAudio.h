@@ -37,6 +37,11 @@ public:
     void pauseAll() override;
     void resumeAll() override;
 
+    // Everything plays at volume 0 while muted; the music volume the game set is kept (and
+    // read back) as if it were heard.
+    void setMuted(bool muted);
+    bool muted() const { return muted_; }
+
     // Whether the play with this id is still sounding.
     bool isPlaying(unsigned id) const;
     // Closes the device; afterwards everything is silent (ids still count).
@@ -48,10 +53,12 @@ private:
     static void channelFinished(int channel);
     std::string pathOf(const std::string& file) const;
     unsigned nextId();
+    void applyVolumes();
 
     eng::Engine& engine_;
     std::string dir_;
     bool open_ = false;
+    bool muted_ = false;
     float volume_ = 1;
     unsigned lastId_ = 0;
     Mix_Music* music_ = nullptr;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "eng/Application.h"
 #include "eng/Engine.h"
@@ -26,14 +27,26 @@ struct Options {
     int width = 1280;           // window (or surface) size in pixels
     int height = 720;
     bool fullscreen = false;
-    std::string assetDir;       // empty: found as resolveAssetDir() says
+    std::string assetDir;       // empty: found as findAssetDir() says
     bool audio = true;          // false: the engine's silent audio, no mixer
+    bool mute = false;          // the mixer plays everything at volume 0; the game is not told
     std::string writableDir;    // empty: the user's data folder (SDL_GetPrefPath)
 };
 
-// The asset folder: `flag` when not empty, else $ZUVA_ASSETS, else "assets" beside the
-// executable, else the build tree's baked folder.
-std::string resolveAssetDir(const std::string& flag, const char* argv0);
+// The running program's file: /proc/self/exe, else argv[0] made absolute; empty if neither.
+std::string executablePath(const char* argv0);
+
+// Whether the folder holds a baked asset pack (its CREDITS file is there).
+bool isAssetDir(const std::string& dir);
+
+struct AssetSearch {
+    std::string dir;                  // the asset folder; empty when none was found
+    std::vector<std::string> places;  // every place looked in, in order
+};
+// The asset folder, with no folder given on the command line: $ZUVA_ASSETS when it is set
+// (and then only it), else the first pack beside the executable: assets/, ../assets/,
+// ../share/zuva/, ../share/games/zuva/.
+AssetSearch findAssetDir(const std::string& exePath);
 
 class Platform {
 public:

@@ -1,0 +1,108 @@
+// The desktop program's own flags, through the real `zuva`: help and version, a bad command
+// line, and a program that cannot find its asset folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class HostFlags : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zuva-flags-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result run(const std::string& exe, const std::string& args) {
+        const std::string cmd = "cd '" + dir.string() + "' && env -u ZUVA_ASSETS '" + exe + "' " + args + " > out.txt 2> err.txt";
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "out.txt"), readFile(dir / "err.txt")};
+    }
+};
+
+TEST_F(HostFlags, HelpNamesEveryOptionAsTheReadmeDoes) {
+    const Result help = run(ZUVA_EXE, "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    // The help's option lines: two spaces, the option and its argument, a sentence.
+    std::vector<std::pair<std::string, std::string>> fromHelp, fromReadme;
+    const std::regex helpLine(R"(  (--\S+(?: \S+)?)\s{2,}(\S.*))");
+    std::istringstream h(help.out);
+    for (std::string l; std::getline(h, l);)
+        if (std::smatch m; std::regex_match(l, m, helpLine)) fromHelp.emplace_back(m[1], m[2]);
+    const std::regex readmeRow(R"(\| `(--[^`]+)` \| (.+) \|)");
+    std::istringstream r(readFile(ZUVA_README));
+    for (std::string l; std::getline(r, l);)
+        if (std::smatch m; std::regex_match(l, m, readmeRow)) fromReadme.emplace_back(m[1], m[2]);
+    EXPECT_EQ(fromHelp, fromReadme);
+    for (const char* option : {"--fullscreen", "--windowed WxH", "--mute", "--assets DIR", "--headless", "--script FILE",
+                               "--autoplay [SECONDS]", "--trace FILE", "--seed N", "--help", "--version"})
+        EXPECT_TRUE(std::any_of(fromHelp.begin(), fromHelp.end(), [&](const auto& o) { return o.first == option; }))
+            << option;
+
+    const Result version = run(ZUVA_EXE, "--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("zuva [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << version.out;
+}
+
+TEST_F(HostFlags, ABadFlagOrValueIsNamedOnOneLineWithTheUsage) {
+    fs::create_directories(dir / "empty");
+    const std::pair<const char*, const char*> cases[] = {
+        {"--mutee", "zuva: unknown option '--mutee'"},
+        {"--windowed 12x", "zuva: --windowed: '12x' is not a size WxH"},
+        {"--windowed", "zuva: --windowed needs a size WxH"},
+        {"--assets", "zuva: --assets needs a folder"},
+        {"--assets empty", "zuva: --assets: 'empty' is not an asset folder (it has no CREDITS file)"},
+        {"--assets nowhere --mute", "zuva: --assets: 'nowhere' is not an asset folder (it has no CREDITS file)"},
+    };
+    for (const auto& [args, line] : cases) {
+        const Result r = run(ZUVA_EXE, args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), line) << args;
+        EXPECT_EQ(r.err.find("\nusage: zuva"), r.err.find('\n')) << args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << args;
+    }
+}
+
+// A program copied away from its assets says where it looked, before any window or run.
+TEST_F(HostFlags, WithoutItsAssetsTheGameNamesEveryPlaceAndStops) {
+    fs::create_directories(dir / "usr" / "bin");
+    const fs::path lone = dir / "usr" / "bin" / "zuva";
+    fs::copy_file(ZUVA_EXE, lone);
+    for (const char* args : {"", "--fullscreen", "--headless --trace -", "--autoplay 1"}) {
+        const Result r = run(lone.string(), args);
+        EXPECT_EQ(r.exitCode, 1) << args;
+        EXPECT_EQ(r.out, "") << args;  // no trace: the game never started
+        EXPECT_EQ(r.err.rfind("zuva: no asset folder found", 0), 0u) << r.err;
+        for (const char* place : {"usr/bin/assets", "usr/assets", "usr/share/zuva", "usr/share/games/zuva"})
+            EXPECT_NE(r.err.find((dir / place).string() + "\n"), std::string::npos) << place << " in " << r.err;
+        EXPECT_NE(r.err.find("--assets DIR"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -16,10 +16,20 @@ deps-play:
 
 # A newcomer's first play compiles the game and bakes its assets, nothing else: the tests and
 # benchmarks come with `make test` and `make bench`.
-play: deps-play
+.PHONY: game install
+game: deps-play
 	@[ -f $(BUILD)/CMakeCache.txt ] || $(CONFIGURE) -DZUVA_BUILD_TESTS=OFF -DZUVA_BUILD_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target zuva assets icons
+
+play: game
 	@scripts/play $(BUILD)
+
+# `make install PREFIX=/usr DESTDIR=/tmp/stage`: the game, its assets, menu entry, icons,
+# metainfo and manual page under PREFIX (staged below DESTDIR when given).
+PREFIX  ?= /usr/local
+DESTDIR ?=
+install: game
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 build: deps
 	$(CONFIGURE) -DZUVA_BUILD_TESTS=ON -DZUVA_BUILD_BENCH=ON > /dev/null

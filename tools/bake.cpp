@@ -2,7 +2,9 @@
 //
 //   zuva_bake --catalogue FILE --out DIR --cache DIR [--jobs N] [--stamp FILE]
 //   zuva_bake --catalogue FILE --out DIR --sheet FILE.png [--only PREFIX]
+//   zuva_bake --icons DIR                the desktop's icons of the game, under DIR/hicolor
 #include "catalogue.hpp"
+#include "icons.hpp"
 #include "paint.hpp"
 #include "particles.hpp"
 #include "pictures.hpp"
@@ -22,7 +24,7 @@ using namespace zuva::bake;
 namespace {
 
 struct Options {
-    std::string catalogue, out, cache, sheet, only, stamp;
+    std::string catalogue, out, cache, sheet, only, stamp, icons;
     std::string emojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
     std::string textFont = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf";
     int jobs = 0;
@@ -32,6 +34,7 @@ struct Options {
     std::cerr << "zuva_bake: " << why << "\n"
               << "usage: zuva_bake --catalogue FILE --out DIR --cache DIR [--jobs N] [--stamp FILE]\n"
               << "       zuva_bake --catalogue FILE --out DIR --sheet FILE.png [--only PREFIX]\n"
+              << "       zuva_bake --icons DIR\n"
               << "       [--emoji-font FILE] [--text-font FILE]\n";
     std::exit(2);
 }
@@ -50,11 +53,13 @@ Options parse(int argc, char** argv) {
         else if (a == "--sheet") o.sheet = value();
         else if (a == "--only") o.only = value();
         else if (a == "--stamp") o.stamp = value();
+        else if (a == "--icons") o.icons = value();
         else if (a == "--jobs") o.jobs = std::stoi(value());
         else if (a == "--emoji-font") o.emojiFont = value();
         else if (a == "--text-font") o.textFont = value();
         else usage("unknown option " + a);
     }
+    if (!o.icons.empty()) return o;
     if (o.catalogue.empty() || o.out.empty()) usage("--catalogue and --out are needed");
     if (o.sheet.empty() && o.cache.empty()) usage("--cache is needed to bake");
     if (o.jobs <= 0) o.jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
@@ -200,6 +205,10 @@ void contactSheet(const Options& o, const Catalogue& cat) {
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
     try {
+        if (!o.icons.empty()) {
+            bakeIcons(o.icons, "zuva", TextFont(o.textFont));
+            return 0;
+        }
         const Catalogue cat = loadCatalogue(o.catalogue);
         const auto problems = cat.check();
         if (!problems.empty()) {

@@ -81,7 +81,7 @@ public:
         if (!platform_) return error.empty() ? "cannot set up the platform" : error;
         platform_->setFrameDrawing(false);
         engine_->setAudio(std::make_unique<TracingAudio>(trace_));
-        engine_->setAds(std::make_unique<TracingAds>(trace_, *engine_));
+        engine_->setAds(std::make_unique<TracingAds>(trace_, eng::makeLoggingAds(*engine_)));
         engine_->setHost(std::make_unique<TracingHost>(trace_, std::make_unique<plat::DesktopHost>(*engine_)));
         engine_->setObserver(&observer_);
         plat::Platform* p = platform_.get();

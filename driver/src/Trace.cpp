@@ -72,14 +72,18 @@ void TracingAudio::resumeAll() {
 
 // --- ads -----------------------------------------------------------------------------------
 
-void TracingAds::record(const char* kind, const char* what) {
-    trace_.write(trace_.line("ad").str("kind", kind));
-    engine_.log(std::string("ads: ") + what + " (nothing is shown on this platform)");
+void TracingAds::setup() {
+    trace_.write(trace_.line("ad").str("kind", "setup"));
+    if (inner_) inner_->setup();
 }
-
-void TracingAds::setup() { record("setup", "set up"); }
-void TracingAds::showFullScreenAd() { record("fullscreen", "full-screen ad requested"); }
-void TracingAds::showBannerAd() { record("banner", "banner ad requested"); }
+void TracingAds::showFullScreenAd() {
+    trace_.write(trace_.line("ad").str("kind", "fullscreen"));
+    if (inner_) inner_->showFullScreenAd();
+}
+void TracingAds::showBannerAd() {
+    trace_.write(trace_.line("ad").str("kind", "banner"));
+    if (inner_) inner_->showBannerAd();
+}
 
 // --- host ----------------------------------------------------------------------------------
 

@@ -27,13 +27,18 @@ private:
     unsigned next_ = 0;
 };
 
-// The desktop shows no advertising; requests are written to the log.
+// The desktop shows no advertising. A parent reading the log learns that, calmly, once at
+// set-up and again where an ad would have come.
 class LoggingAds : public AdBridge {
 public:
     explicit LoggingAds(Engine& e) : e_(e) {}
-    void setup() override { e_.log("ads: set up (nothing is shown on this platform)"); }
-    void showFullScreenAd() override { e_.log("ads: full-screen ad requested"); }
-    void showBannerAd() override { e_.log("ads: banner ad requested"); }
+    void setup() override { e_.log("ads: no advertising in this build; nothing will be shown"); }
+    void showFullScreenAd() override {
+        e_.log("ads: no advertising in this build (the game would show a full-screen ad here; nothing is shown)");
+    }
+    void showBannerAd() override {
+        e_.log("ads: no advertising in this build (the game would show a banner here; nothing is shown)");
+    }
 
 private:
     Engine& e_;
@@ -77,6 +82,8 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<AdBridge> makeLoggingAds(Engine& engine) { return std::make_unique<LoggingAds>(engine); }
 
 Engine* Engine::current_ = nullptr;
 

@@ -1,5 +1,7 @@
 #include "eng/RenderTexture.h"
 
+#include <filesystem>
+
 #include "eng/Engine.h"
 #include "eng/Node.h"
 
@@ -46,6 +48,10 @@ bool RenderTexture::saveToFile(const std::string& file) {
     }
     std::string dir = e.writablePath();
     if (dir.back() != '/') dir += '/';
+    // The writable folder is made on the first save, not before: a game that saves nothing
+    // leaves nothing behind.
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     if (!e.renderer()->saveCapture(dir + file)) {
         e.log("capture: could not write " + dir + file);
         return false;

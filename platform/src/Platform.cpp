@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "eng/Director.h"
 #include "eng/Events.h"
@@ -47,6 +48,15 @@ double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// The icon drawn for the desktop's menus lies beside the asset folder: share/icons next to
+// share/zuva when installed, icons/ next to assets/ in the build tree.
+std::string windowIconFile(const std::string& assetDir) {
+    if (assetDir.empty()) return {};
+    return ((std::filesystem::path(assetDir) / ".." / "icons" / "hicolor" / "128x128" / "apps" / "zuva.png")
+                .lexically_normal())
+        .string();
+}
+
 class SdlPlatform : public Platform {
 public:
     SdlPlatform(eng::Engine& engine, const Options& options) : engine_(engine), options_(options) {}
@@ -69,7 +79,10 @@ public:
         }
         SDL_SetHint(SDL_HINT_APP_NAME, "Zuva");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // The window's class names the menu entry it belongs to, so the desktop shows the
+        // game's icon and name for it.
         SDL_setenv("SDL_VIDEO_X11_WMCLASS", "zuva", 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "com.zuva.zuva", 0);
         // Touches arrive as touches and the mouse as the mouse: one path each, never both.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -77,6 +90,7 @@ public:
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         if (!TTF_WasInit() && TTF_Init() != 0) return fail(error, "SDL_ttf");
 
+        const std::string dir = options_.assetDir.empty() ? findAssetDir(executablePath(nullptr)).dir : options_.assetDir;
         width_ = std::max(1, options_.width);
         height_ = std::max(1, options_.height);
         SDL_Renderer* r = nullptr;
@@ -89,6 +103,7 @@ public:
             if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             window_ = SDL_CreateWindow("Zuva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags);
             if (!window_) return fail(error, "the window");
+            setWindowIcon(dir);
             r = SDL_CreateRenderer(window_, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
             if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -103,7 +118,6 @@ public:
             [this](const std::string& name) { return std::make_unique<eng::View>(name, windowSize()); });
         if (eng::View* v = engine_.director().getView()) v->setFrameSize(windowSize());
 
-        const std::string dir = options_.assetDir.empty() ? findAssetDir(executablePath(nullptr)).dir : options_.assetDir;
         engine_.setAssetDir(dir);
         engine_.setLoader(std::make_unique<AssetLoader>(engine_, dir));
         engine_.setRenderer(renderer_.get());
@@ -115,15 +129,10 @@ public:
                 engine_.setAudio(std::move(audio));
             }
         }
-        if (!options_.writableDir.empty()) {
-            engine_.setWritablePath(options_.writableDir);
-        } else if (char* pref = SDL_GetPrefPath("Zuva", "zuva")) {
-            engine_.setWritablePath(pref);
-            SDL_free(pref);
-        } else {
-            engine_.setWritablePath("");
-            engine_.log(std::string("files: no writable folder (") + SDL_GetError() + ")");
-        }
+        // The data folder is only named here; it is made when something is first saved in it.
+        const std::string data = options_.writableDir.empty() ? userDataDir() : options_.writableDir;
+        engine_.setWritablePath(data);
+        if (data.empty()) engine_.log("files: no writable folder (neither XDG_DATA_HOME nor HOME is set)");
         return true;
     }
 
@@ -215,6 +224,17 @@ private:
     bool fail(std::string* error, const char* what) {
         if (error) *error = std::string("cannot set up ") + what + ": " + SDL_GetError();
         return false;
+    }
+
+    void setWindowIcon(const std::string& assetDir) {
+        const std::string file = windowIconFile(assetDir);
+        SDL_Surface* icon = file.empty() ? nullptr : IMG_Load(file.c_str());
+        if (!icon) {
+            engine_.log("window: no icon at " + (file.empty() ? std::string("(no asset folder)") : file));
+            return;
+        }
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
     }
 
     void toBackground(eng::Application& app) {

@@ -28,7 +28,12 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
     context_ = context;
     if (!context || !surface_) return nullptr;
     texture_ = SDL_CreateTextureFromSurface(context->renderer, surface_);
-    if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    if (texture_) {
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        // Pictures are drawn scaled to the window's pixels (a high-DPI one too): filter them
+        // smoothly, whatever the global hint says.
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    }
     return texture_;
 }
 

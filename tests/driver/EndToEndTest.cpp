@@ -46,8 +46,11 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        // The share picture goes to the user's data folder: keep it in the test's own.
+        // The share picture goes to the user's data folder and is saved in their Pictures
+        // folder: keep both in the test's own.
         ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        ::setenv("HOME", dir.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -109,6 +112,11 @@ TEST_F(EndToEnd, TheHomeScreenItsButtonsAndTheWayRound) {
                   R"({"t":19.083,"ev":"volume","value":0.3})",
               }));
     EXPECT_TRUE(fs::exists(dir / "Zuva" / "zuva" / "HomeScreen.png"));  // the share picture, in the user's data folder
+    // and its dated copy in the Zuva folder of the user's Pictures folder, named in the log
+    ASSERT_TRUE(fs::is_directory(dir / "Pictures" / "Zuva"));
+    const fs::path copy = fs::directory_iterator(dir / "Pictures" / "Zuva")->path();
+    EXPECT_EQ(copy.extension(), ".png");
+    EXPECT_NE(o.err.find("share: the picture is saved as " + copy.string()), std::string::npos) << o.err;
 }
 
 // The trace tells the truth about input: while it says input is on, a tap on a button is heard,
@@ -159,6 +167,9 @@ TEST_F(EndToEnd, AnActivityIsLeftByTheBackKeyAndByTheLevelButtonWithItsAd) {
     EXPECT_NE(dumps[0].find(R"("scene":"View1_SelectAlphabets")"), std::string::npos);
     EXPECT_NE(dumps[0].find(R"("image":"V1_Button_25.png")"), std::string::npos);
     EXPECT_NE(dumps[0].find(R"("image":"common_level_btn.png")"), std::string::npos);
+    // Nothing was shared, so nothing was written: no data folder, no Pictures folder.
+    EXPECT_FALSE(fs::exists(dir / "Zuva"));
+    EXPECT_FALSE(fs::exists(dir / "Pictures"));
 }
 
 TEST_F(EndToEnd, TheSameSeedGivesTheSameTraceByteForByte) {

@@ -154,7 +154,7 @@ protected:
 
 TEST_F(TraceTest, SoundsAdsAndHostCallsAreLines) {
     drv::TracingAudio audio(trace);
-    drv::TracingAds ads(trace, h.engine);
+    drv::TracingAds ads(trace, eng::makeLoggingAds(h.engine));
     auto offered = std::make_unique<test::RecordingHost>();
     offered->offer("com/zuva/zuva/AppActivity", "callShare", "(Ljava/lang/String;)V");
     test::RecordingHost* inner = offered.get();
@@ -191,6 +191,15 @@ TEST_F(TraceTest, SoundsAdsAndHostCallsAreLines) {
               "{\"t\":1.250,\"ev\":\"ad\",\"kind\":\"banner\"}\n"
               "{\"t\":1.250,\"ev\":\"host\",\"class\":\"com/zuva/zuva/AppActivity\",\"method\":\"nothing\",\"arg\":null,\"found\":false}\n"
               "{\"t\":1.250,\"ev\":\"host\",\"class\":\"com/zuva/zuva/AppActivity\",\"method\":\"callShare\",\"arg\":\"/HomeScreen.png\",\"found\":true}\n");
+    // A parent reading the log is told plainly that no ad is ever shown.
+    std::vector<std::string> adLines;
+    for (const std::string& l : h.logs)
+        if (l.rfind("ads:", 0) == 0) adLines.push_back(l);
+    ASSERT_EQ(adLines.size(), 3u);
+    for (const std::string& l : adLines) {
+        EXPECT_NE(l.find("no advertising in this build"), std::string::npos) << l;
+        EXPECT_EQ(l.find("requested"), std::string::npos) << l;
+    }
 }
 
 TEST_F(TraceTest, TheEnginesOwnEventsAreLines) {

@@ -29,8 +29,7 @@ protected:
               ("zuva-platform-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        fs::create_directories(dir / "assets");
-        fs::create_directories(dir / "data");
+        fs::create_directories(dir / "assets");  // the data folder is made by the first save
         start(1024, 768);
     }
     void TearDown() override {

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
+
+#include "plat/DesktopHost.h"
 
 #include "Fixture.h"
 
@@ -46,13 +50,56 @@ TEST(AssetDir, FoundBesideTheExecutableOrWhereTheEnvironmentSays) {
     fs::remove_all(tmp);
 }
 
-TEST_F(PlatformTest, TheShareCallLogsThePicturesFullPath) {
+// The desktop's share: a dated copy in the Zuva folder of the user's Pictures folder, as the
+// XDG user directories name it, and the path in the log.
+TEST_F(PlatformTest, TheShareSavesADatedPictureInTheUsersPicturesFolder) {
+    const std::string home = (dir / "home").string(), config = (dir / "config").string();
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     auto share = h_.engine.host().findStaticMethod("com/zuva/zuva/AppActivity", "callShare", "(Ljava/lang/String;)V");
     ASSERT_TRUE(share);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "HomeScreen.png") << "picture";
+    auto saved = [&](const fs::path& folder) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     share("/HomeScreen.png");
-    EXPECT_EQ(logsWith((dir / "data" / "HomeScreen.png").string()), 1);
+    share("/HomeScreen.png");
+    auto names = saved(dir / "home" / "Pictures" / "Zuva");
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& n : names) {
+        EXPECT_TRUE(std::regex_match(n, std::regex(R"(Zuva-\d{4}-\d\d-\d\d-\d{6}(-2)?\.png)"))) << n;
+        EXPECT_EQ(readFile(dir / "home" / "Pictures" / "Zuva" / n), "picture");
+        EXPECT_EQ(logsWith("share: the picture is saved as " + (dir / "home" / "Pictures" / "Zuva" / n).string()), 1);
+    }
+    // A Pictures folder of another name, from the user's own settings.
+    fs::create_directories(dir / "config");
+    std::ofstream(dir / "config" / "user-dirs.dirs") << "# written by the desktop\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    share("/HomeScreen.png");
+    EXPECT_EQ(saved(dir / "home" / "Bilder" / "Zuva").size(), 1u);
+    // A picture that is not there is said so, and nothing is saved.
+    share("/Gone.png");
+    EXPECT_EQ(logsWith("share: could not save the picture in " + (dir / "home" / "Bilder" / "Zuva").string()), 1);
+    EXPECT_EQ(saved(dir / "home" / "Bilder" / "Zuva").size(), 1u);
+
     EXPECT_FALSE(h_.engine.host().findStaticMethod("com/zuva/zuva/AppActivity", "callShare", "()V"));
     EXPECT_FALSE(h_.engine.host().findStaticMethod("org/other/Activity", "callShare", "(Ljava/lang/String;)V"));
+}
+
+TEST(UserDirs, TheDataFolderFollowsXdgAndIsNotMade) {
+    ::setenv("HOME", "/home/kid", 1);
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(plat::userDataDir(), "/home/kid/.local/share/Zuva/zuva/");
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(plat::userDataDir(), "/data/Zuva/zuva/");
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(plat::userDataDir(), "");
+    EXPECT_EQ(plat::userPicturesDir(), "");
 }
 
 class RecordingApp : public eng::Application {

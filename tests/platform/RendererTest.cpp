@@ -222,6 +222,7 @@ TEST_F(RendererTest, CaptureSavesThePictureWithItsSizeAndAlpha) {
     ASSERT_TRUE(rt->begin());
     rt->visit(*layer());
     rt->end();
+    EXPECT_FALSE(fs::exists(dir / "data"));  // nothing saved yet, no folder
     ASSERT_TRUE(rt->saveToFile("HomeScreen.png"));
     SDL_Surface* raw = IMG_Load((dir / "data" / "HomeScreen.png").c_str());
     ASSERT_TRUE(raw);
@@ -286,6 +287,18 @@ TEST_F(RendererTest, BlendModesMixWithWhatIsUnder) {
         EXPECT_TRUE(near(atDesign(300, 300), c.expected, 2)) << static_cast<int>(c.mode) << atDesign(300, 300);
         s->removeFromParent();
     }
+}
+
+// Pictures are scaled to the window's pixels, a high-DPI window's too: always smoothly.
+TEST_F(PlatformFixture, PicturesAreFilteredLinearlyWhateverTheHint) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    auto pic = plat::SdlTexture::fromSurface("pic", SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(pic);
+    SDL_Texture* t = pic->textureFor(renderer().context());
+    ASSERT_TRUE(t);
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    ASSERT_EQ(SDL_GetTextureScaleMode(t, &mode), 0);
+    EXPECT_EQ(mode, SDL_ScaleModeLinear);
 }
 
 }  // namespace

@@ -65,18 +65,18 @@ private:
     unsigned lastId_ = 0;
 };
 
-// The desktop's advertising bridge (nothing shown, the request logged), recorded.
+// An advertising bridge, recorded: each request is a line, then goes on to the bridge inside
+// (the desktop's, which shows nothing and says so in the log).
 class TracingAds : public eng::AdBridge {
 public:
-    TracingAds(Trace& trace, eng::Engine& engine) : trace_(trace), engine_(engine) {}
+    TracingAds(Trace& trace, std::unique_ptr<eng::AdBridge> inner) : trace_(trace), inner_(std::move(inner)) {}
     void setup() override;
     void showFullScreenAd() override;
     void showBannerAd() override;
 
 private:
-    void record(const char* kind, const char* what);
     Trace& trace_;
-    eng::Engine& engine_;
+    std::unique_ptr<eng::AdBridge> inner_;
 };
 
 // Host calls, recorded: a lookup that finds nothing is a line at once ("found":false); a method

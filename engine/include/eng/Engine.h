@@ -178,4 +178,7 @@ private:
     Node* origin_ = nullptr;
 };
 
+// The ad bridge an engine starts with: it shows nothing and says so in the log.
+std::unique_ptr<AdBridge> makeLoggingAds(Engine& engine);
+
 }  // namespace eng

@@ -1,6 +1,9 @@
 #pragma once
-// The host calls the desktop offers: the share call, which has no share sheet here and only
-// writes the full path of the picture to the log. Any other lookup finds nothing.
+// The host calls the desktop offers: the share call. There is no share sheet here: the picture
+// is saved as a dated PNG in the Zuva folder of the user's Pictures folder and the path is
+// written to the log; nothing is opened. Any other lookup finds nothing.
+
+#include <string>
 
 #include "eng/Engine.h"
 #include "eng/Services.h"
@@ -9,12 +12,24 @@ namespace plat {
 
 class DesktopHost : public eng::HostCalls {
 public:
-    explicit DesktopHost(eng::Engine& engine) : engine_(engine) {}
+    // `picturesDir` empty: the user's Pictures folder, looked up at each share.
+    explicit DesktopHost(eng::Engine& engine, std::string picturesDir = {})
+        : engine_(engine), picturesDir_(std::move(picturesDir)) {}
     StringMethod findStaticMethod(const std::string& className, const std::string& method,
                                   const std::string& signature) override;
 
 private:
+    void share(const std::string& file);
     eng::Engine& engine_;
+    std::string picturesDir_;
 };
+
+// The user's folders as the XDG base and user directories say; nothing is created here.
+// The game's data folder: $XDG_DATA_HOME (else ~/.local/share) and Zuva/zuva/; empty without
+// either variable.
+std::string userDataDir();
+// XDG_PICTURES_DIR from user-dirs.dirs in $XDG_CONFIG_HOME (else ~/.config), else ~/Pictures;
+// empty without a home.
+std::string userPicturesDir();
 
 }  // namespace plat

@@ -1,0 +1,29 @@
+# Installing the game under CMAKE_INSTALL_PREFIX: the program in bin/, its baked assets in
+# share/zuva/ (where the program looks for them, relative to itself), the menu entry, the icons,
+# the AppStream metainfo and the manual page.
+include(GNUInstallDirs)
+
+# The icons are drawn by the baker in the game's own style; the window takes the 128 px one
+# from icons/ beside the asset folder, in the build tree as when installed (share/icons/).
+set(ZUVA_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+set(ZUVA_ICON_FILES "")
+foreach(size 48x48 128x128 256x256)
+  list(APPEND ZUVA_ICON_FILES ${ZUVA_ICON_DIR}/hicolor/${size}/apps/zuva.png)
+endforeach()
+list(APPEND ZUVA_ICON_FILES ${ZUVA_ICON_DIR}/hicolor/scalable/apps/zuva.svg)
+add_custom_command(
+  OUTPUT ${ZUVA_ICON_FILES}
+  COMMAND zuva_bake --icons ${ZUVA_ICON_DIR}
+  DEPENDS zuva_bake
+  COMMENT "Drawing the game's icons into ${ZUVA_ICON_DIR}"
+  VERBATIM)
+add_custom_target(icons ALL DEPENDS ${ZUVA_ICON_FILES})
+
+install(TARGETS zuva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(ZUVA_BAKE_ASSETS)
+  install(DIRECTORY ${ZUVA_ASSET_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zuva)
+endif()
+install(DIRECTORY ${ZUVA_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/com.zuva.zuva.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/com.zuva.zuva.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/zuva.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

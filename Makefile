@@ -31,6 +31,18 @@ DESTDIR ?=
 install: game
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# The Debian package, from a scratch copy of the tree (a full build and bake: a few minutes),
+# checked by lintian; `make deb-check` installs it with apt and plays it by the menu's command.
+# Neither runs in `make test`.
+.PHONY: deb deb-check
+deb:
+	@scripts/install-deps deb
+	@scripts/make-deb build-deb $(JOBS)
+
+deb-check: deb
+	@scripts/install-deps test
+	@scripts/check-deb build-deb
+
 build: deps
 	$(CONFIGURE) -DZUVA_BUILD_TESTS=ON -DZUVA_BUILD_BENCH=ON > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
@@ -56,4 +68,4 @@ bench: build
 	@scripts/bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) build-deb

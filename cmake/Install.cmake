@@ -19,9 +19,12 @@ add_custom_command(
   VERBATIM)
 add_custom_target(icons ALL DEPENDS ${ZUVA_ICON_FILES})
 
+# Debian puts games in games/ and their data in share/games/; the program finds either layout.
+set(ZUVA_INSTALL_ASSETDIR "${CMAKE_INSTALL_DATADIR}/zuva" CACHE STRING
+    "Where the asset pack goes below the prefix: share/zuva or share/games/zuva")
 install(TARGETS zuva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(ZUVA_BAKE_ASSETS)
-  install(DIRECTORY ${ZUVA_ASSET_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zuva)
+  install(DIRECTORY ${ZUVA_ASSET_DIR}/ DESTINATION ${ZUVA_INSTALL_ASSETDIR})
 endif()
 install(DIRECTORY ${ZUVA_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/com.zuva.zuva.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -48,13 +48,16 @@ double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// The icon drawn for the desktop's menus lies beside the asset folder: share/icons next to
-// share/zuva when installed, icons/ next to assets/ in the build tree.
+// The icon drawn for the desktop's menus lies near the asset folder: share/icons beside
+// share/zuva (or above share/games/zuva) when installed, icons/ beside assets/ in the build tree.
 std::string windowIconFile(const std::string& assetDir) {
     if (assetDir.empty()) return {};
-    return ((std::filesystem::path(assetDir) / ".." / "icons" / "hicolor" / "128x128" / "apps" / "zuva.png")
-                .lexically_normal())
-        .string();
+    std::error_code ec;
+    for (const char* up : {"..", "../.."}) {
+        const auto file = (std::filesystem::path(assetDir) / up / "icons/hicolor/128x128/apps/zuva.png").lexically_normal();
+        if (std::filesystem::is_regular_file(file, ec)) return file.string();
+    }
+    return {};
 }
 
 class SdlPlatform : public Platform {
@@ -230,7 +233,7 @@ private:
         const std::string file = windowIconFile(assetDir);
         SDL_Surface* icon = file.empty() ? nullptr : IMG_Load(file.c_str());
         if (!icon) {
-            engine_.log("window: no icon at " + (file.empty() ? std::string("(no asset folder)") : file));
+            engine_.log("window: no icon beside the asset folder " + assetDir);
             return;
         }
         SDL_SetWindowIcon(window_, icon);

@@ -68,14 +68,14 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
         return;
     }
     // A second replacement during a fade: the scene that was fading out goes at once.
-    if (outgoing_) engine_.retire(std::move(outgoing_));
+    retireOutgoing();
     running_->onExit();
     outgoing_ = std::move(running_);
     running_ = std::move(scene);
     running_->onEnter();
     fadeTotal_ = std::max(0.0, fadeSeconds);
     fadeElapsed_ = 0;
-    if (fadeTotal_ <= 0) engine_.retire(std::move(outgoing_));
+    if (fadeTotal_ <= 0) retireOutgoing();
     engine_.notifySceneStarted(sceneName(*running_));
 }
 
@@ -97,8 +97,14 @@ void Director::advanceTransition(double dt) {
     if (fadeElapsed_ + 1e-9 >= fadeTotal_) {
         fadeTotal_ = 0;
         fadeElapsed_ = 0;
-        if (outgoing_) engine_.retire(std::move(outgoing_));
+        retireOutgoing();
     }
+}
+
+void Director::retireOutgoing() {
+    if (!outgoing_) return;
+    engine_.retire(std::move(outgoing_));
+    ++scenesGone_;
 }
 
 void Director::drawFrame(Renderer& renderer) {

@@ -218,6 +218,11 @@ void Engine::stepFrame(double dt) {
         dead.swap(graveyard_);
         dead.clear();
     }
+    // A scene has gone: its pictures go with it, unless the scenes still here show them.
+    if (director_.scenesGone() != scenesSeenGone_) {
+        scenesSeenGone_ = director_.scenesGone();
+        textures_.trim();
+    }
     stepping_ = false;
 }
 

@@ -17,4 +17,25 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
     return tex;
 }
 
+void TextureCache::prepare(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        get(file);
+        prepared_.insert(file);
+    }
+}
+
+size_t TextureCache::trim() {
+    size_t forgotten = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.use_count() == 1 && prepared_.count(it->first) == 0) {
+            it = textures_.erase(it);
+            ++forgotten;
+        } else {
+            ++it;
+        }
+    }
+    prepared_.clear();
+    return forgotten;
+}
+
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "PictureDecoder.h"
 #include "plat/ParticleReader.h"
 #include "plat/SdlTexture.h"
 #include "plat/TtfFont.h"
@@ -19,7 +20,7 @@ bool looksLikeBackground(const std::string& name) {
            name.find("background") != std::string::npos;
 }
 
-std::shared_ptr<SdlTexture> checker(const std::string& name, int w, int h) {
+SDL_Surface* checkerSurface(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     const int cell = std::max(8, std::min(w, h) / 8);
@@ -34,19 +35,45 @@ std::shared_ptr<SdlTexture> checker(const std::string& name, int w, int h) {
             p[3] = 255;
         }
     }
-    return SdlTexture::fromSurface(name, s);
+    return s;
+}
+
+std::shared_ptr<SdlTexture> checker(const std::string& name, int w, int h) {
+    return SdlTexture::fromSurface(name, checkerSurface(w, h));
 }
 
 }  // namespace
 
 AssetLoader::AssetLoader(eng::Engine& engine, std::string assetDir) : engine_(engine), dir_(std::move(assetDir)) {}
+AssetLoader::~AssetLoader() = default;
 
 std::string AssetLoader::pathOf(const std::string& file) const {
     if (dir_.empty() || (!file.empty() && file[0] == '/')) return file;
     return dir_.back() == '/' ? dir_ + file : dir_ + "/" + file;
 }
 
+void AssetLoader::decodeAhead(bool on) {
+    if (on && !decoder_) decoder_ = std::make_unique<PictureDecoder>();
+    if (!on) decoder_.reset();
+}
+
+void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, double budget) {
+    if (decoder_ && decoder_->pending() > 0)
+        decoder_->uploadSome([&](SdlTexture& t) { t.textureFor(context); }, budget);
+}
+
 std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) {
+    int w = 0, h = 0;
+    if (decoder_ && pngSize(pathOf(file), &w, &h)) {
+        eng::Engine& engine = engine_;
+        auto tex = std::make_shared<SdlTexture>(
+            file, w, h, decoder_->submit(pathOf(file)), [&engine, file](const std::string& why, int width, int height) {
+                engine.reportMissing(file, "picture missing or unreadable (" + why + ")");
+                return checkerSurface(width, height);
+            });
+        decoder_->track(tex);
+        return tex;
+    }
     SDL_Surface* s = IMG_Load(pathOf(file).c_str());
     if (!s) {
         engine_.reportMissing(file, std::string("picture missing or unreadable (") + IMG_GetError() + ")");

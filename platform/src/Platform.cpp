@@ -67,6 +67,7 @@ public:
     ~SdlPlatform() override {
         if (engine_.renderer() == renderer_.get()) engine_.setRenderer(nullptr);
         if (audio_) audio_->shutdown();  // the engine keeps the object, silent from now on
+        if (loader_ && engine_.loaderIs(loader_)) loader_->decodeAhead(false);  // no decode outlives SDL
         renderer_.reset();
         if (frameLog_) std::fclose(frameLog_);
         SDL_FreeSurface(surface_);
@@ -122,7 +123,12 @@ public:
         if (eng::View* v = engine_.director().getView()) v->setFrameSize(windowSize());
 
         engine_.setAssetDir(dir);
-        engine_.setLoader(std::make_unique<AssetLoader>(engine_, dir));
+        auto loader = std::make_unique<AssetLoader>(engine_, dir);
+        loader_ = loader.get();
+        // A window decodes pictures on workers, so making a scene never stops a frame; headless
+        // runs decode as they go, which keeps them reproducible to the byte.
+        loader_->decodeAhead(!headless);
+        engine_.setLoader(std::move(loader));
         engine_.setRenderer(renderer_.get());
         engine_.setHost(std::make_unique<DesktopHost>(engine_));
         if (options_.audio) {
@@ -180,6 +186,9 @@ public:
         const double start = seconds();
         engine_.stepFrame(dt);
         SDL_RenderPresent(renderer_->sdl());
+        // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
+        // frame, so a new scene's first frame finds them ready.
+        if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), 0.004);
         if (frameLog_) logFrame(start, seconds());
     }
 
@@ -335,6 +344,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     MixerAudio* audio_ = nullptr;
+    AssetLoader* loader_ = nullptr;  // the engine's, while it is the one installed
     int width_ = 0, height_ = 0;
     bool quit_ = false;
     bool hidden_ = false;

@@ -1,5 +1,7 @@
 #include "plat/SdlTexture.h"
 
+#include "PictureDecoder.h"
+
 namespace plat {
 
 std::shared_ptr<SdlTexture> SdlTexture::fromSurface(std::string name, SDL_Surface* surface) {
@@ -15,6 +17,29 @@ std::shared_ptr<SdlTexture> SdlTexture::fromSurface(std::string name, SDL_Surfac
 SdlTexture::SdlTexture(std::string name, SDL_Surface* rgba)
     : eng::Texture(std::move(name), rgba ? rgba->w : 0, rgba ? rgba->h : 0), surface_(rgba) {}
 
+SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<DecodeJob> job,
+                       Replacement replacement)
+    : eng::Texture(std::move(name), width, height),
+      surface_(nullptr),
+      job_(std::move(job)),
+      replacement_(std::move(replacement)) {}
+
+bool SdlTexture::decoded() const { return !job_ || job_->done(); }
+
+void SdlTexture::finishDecode() {
+    if (!job_) return;
+    std::string why;
+    surface_ = job_->take(&why);
+    job_.reset();
+    if (!surface_ && replacement_) surface_ = replacement_(why, getWidth(), getHeight());
+    replacement_ = nullptr;
+}
+
+SDL_Surface* SdlTexture::surface() {
+    finishDecode();
+    return surface_;
+}
+
 SdlTexture::~SdlTexture() {
     // A texture whose renderer is gone was freed with it.
     if (texture_ && context_.lock()) SDL_DestroyTexture(texture_);
@@ -26,6 +51,7 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
     if (texture_ && context_.lock()) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     context_ = context;
+    finishDecode();
     if (!context || !surface_) return nullptr;
     texture_ = SDL_CreateTextureFromSurface(context->renderer, surface_);
     if (texture_) {
@@ -33,6 +59,10 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
         // Pictures are drawn scaled to the window's pixels (a high-DPI one too): filter them
         // smoothly, whatever the global hint says.
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+        if (!keepPixels_) {
+            SDL_FreeSurface(surface_);
+            surface_ = nullptr;
+        }
     }
     return texture_;
 }

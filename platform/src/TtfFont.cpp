@@ -60,6 +60,7 @@ const eng::Glyph& TtfFont::glyph(char32_t c) {
             s = scaled;
         }
         if (auto tex = SdlTexture::fromSurface(name_ + "#" + std::to_string(cp), s)) {
+            tex->keepPixels();  // its shadow is made from these pixels, maybe after the upload
             g.size = tex->getSize();
             g.texture = std::move(tex);
         }

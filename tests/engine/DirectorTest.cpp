@@ -86,3 +86,25 @@ TEST(Director, WindowCoordinatesStretchOverTheDesignArea) {
     EXPECT_FLOAT_EQ(w.x, 1280);
     EXPECT_FLOAT_EQ(w.y, 720);
 }
+
+TEST(Director, AGoneSceneTakesItsPicturesAlongButNotWhatTheNextOnePrepared) {
+    test::Harness h;
+    TextureCache& cache = h.engine.textures();
+    auto* first = h.launch(createNode<FirstLayer>());
+    first->addChild(Sprite::create("old.png"));
+    first->addChild(Sprite::create("shared.png"));
+    auto second = createNode<SecondLayer>();
+    second->addChild(Sprite::create("new.png"));
+    second->addChild(Sprite::create("shared.png"));
+    h.engine.director().replaceScene(Scene::createWith(std::move(second)));
+    cache.prepare({"ahead.png"});
+    h.advance(0.9);
+    EXPECT_TRUE(cache.contains("old.png"));  // still fading out
+    h.advance(0.2);
+    EXPECT_FALSE(cache.contains("old.png"));
+    for (const char* kept : {"shared.png", "new.png", "ahead.png"}) EXPECT_TRUE(cache.contains(kept)) << kept;
+    // The scene after that shows none of them: what nothing holds goes, prepared or not.
+    h.engine.director().replaceScene(Scene::createWith(createNode<ThirdLayer>()), 0);
+    h.frame();
+    EXPECT_EQ(cache.size(), 0u);
+}

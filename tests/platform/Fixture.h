@@ -16,6 +16,7 @@
 #include "Harness.h"
 #include "eng/Layer.h"
 #include "eng/Sprite.h"
+#include "plat/AssetLoader.h"
 #include "plat/Platform.h"
 #include "plat/SdlRenderer.h"
 #include "plat/SdlTexture.h"

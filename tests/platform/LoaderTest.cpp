@@ -52,3 +52,44 @@ TEST_F(LoaderTest, SwitchingPictureFollowsItsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+using DecodeAheadTest = PlatformFixture;
+
+TEST_F(DecodeAheadTest, APictureIsHeldOnceItsCopyIsMade) {
+    writePng("a.png", 30, 20, {10, 200, 30, 255});
+    auto* s = layer()->addChild(eng::Sprite::create("a.png"));
+    s->setPosition(100, 100);
+    auto* tex = static_cast<plat::SdlTexture*>(s->getTexture());
+    EXPECT_NE(tex->surface(), nullptr);
+    draw();
+    EXPECT_EQ(tex->surface(), nullptr);  // the renderer's copy is the only one
+    draw();
+    EXPECT_TRUE(near(atDesign(100, 100), {10, 200, 30, 255}));
+}
+
+TEST_F(DecodeAheadTest, SizesComeAtOnceAndBrokenBodiesDrawAsThePlaceholder) {
+    static_cast<plat::AssetLoader&>(h_.engine.loader()).decodeAhead(true);
+    writePng("good.png", 40, 30, {0, 0, 255, 255});
+    const std::string png = readFile(dir / "assets" / "good.png");
+    writeFile("truncated.png", png.substr(0, png.size() / 2));
+    auto* good = layer()->addChild(eng::Sprite::create("good.png"));
+    auto* broken = layer()->addChild(eng::Sprite::create("truncated.png"));
+    auto* missing = layer()->addChild(eng::Sprite::create("missing.png"));
+    EXPECT_EQ(good->getContentSize(), eng::Size(40, 30));
+    EXPECT_EQ(broken->getContentSize(), eng::Size(40, 30));  // the header is whole
+    EXPECT_TRUE(missing->getTexture()->isPlaceholder());
+    EXPECT_EQ(logsWith("missing.png"), 1);
+    good->setPosition(100, 100);
+    broken->setPosition(300, 300);
+    missing->setPosition(600, 600);
+    draw();
+    EXPECT_TRUE(near(atDesign(100, 100), {0, 0, 255, 255}));
+    const eng::Color4B c = atDesign(300, 300);
+    EXPECT_TRUE(near(c, {255, 0, 255, 255}) || near(c, {128, 128, 128, 255})) << c;
+    draw();
+    EXPECT_EQ(logsWith("truncated.png"), 1);
+}
+
+}  // namespace

@@ -62,6 +62,8 @@ public:
     // Ends the program's loop at the end of this frame.
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
+    // Counts the scenes that have gone (faded out or replaced), for whoever frees what they held.
+    unsigned scenesGone() const { return scenesGone_; }
     // Engine shutdown: drops every scene.
     void reset();
 
@@ -77,6 +79,8 @@ private:
     std::unique_ptr<Scene> outgoing_;
     double fadeTotal_ = 0;
     double fadeElapsed_ = 0;
+    unsigned scenesGone_ = 0;
+    void retireOutgoing();
 };
 
 }  // namespace eng

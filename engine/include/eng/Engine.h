@@ -68,6 +68,7 @@ public:
     AdBridge& ads() { return *ads_; }
     HostCalls& host() { return *host_; }
     ResourceLoader& loader() { return *loader_; }
+    bool loaderIs(const ResourceLoader* loader) const { return loader_.get() == loader; }
     void setAudio(std::unique_ptr<AudioEngine> audio);
     void setAds(std::unique_ptr<AdBridge> ads);
     void setHost(std::unique_ptr<HostCalls> host);
@@ -174,6 +175,7 @@ private:
     double gameTime_ = 0;
     double realTime_ = 0;
     uint64_t frames_ = 0;
+    unsigned scenesSeenGone_ = 0;
     bool stepping_ = false;
     Node* origin_ = nullptr;
 };

@@ -95,17 +95,31 @@ public:
 class Engine;
 
 // Textures by file name. Emptying the cache only forgets them: sprites keep drawing theirs.
+//
+// The cache lets go of what no scene can show: when a scene has gone, trim() forgets every
+// picture that no node holds, except those prepared since the last trim (the pictures a scene
+// loads ahead for the one after it).
 class TextureCache {
 public:
     explicit TextureCache(Engine& engine) : engine_(engine) {}
     // Never null: a file that cannot be loaded gives the placeholder.
     std::shared_ptr<Texture> get(const std::string& file);
-    void removeAllTextures() { textures_.clear(); }
+    // Loads the pictures now (a platform that decodes ahead returns at once and decodes them
+    // meanwhile) and keeps them through the next trim.
+    void prepare(const std::vector<std::string>& files);
+    // Forgets the pictures nothing holds; returns how many.
+    size_t trim();
+    void removeAllTextures() {
+        textures_.clear();
+        prepared_.clear();
+    }
     size_t size() const { return textures_.size(); }
+    bool contains(const std::string& file) const { return textures_.count(file) != 0; }
 
 private:
     Engine& engine_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
+    std::set<std::string> prepared_;
 };
 
 }  // namespace eng

@@ -10,12 +10,16 @@
 
 #include "eng/Engine.h"
 #include "eng/Resources.h"
+#include "plat/SdlTexture.h"
 
 namespace plat {
+
+class PictureDecoder;
 
 class AssetLoader : public eng::ResourceLoader {
 public:
     AssetLoader(eng::Engine& engine, std::string assetDir);
+    ~AssetLoader() override;
 
     std::shared_ptr<eng::Texture> loadTexture(const std::string& file) override;
     // A magenta and grey checker, sized for the role its name suggests (a background fills
@@ -26,9 +30,17 @@ public:
 
     std::string pathOf(const std::string& file) const;
 
+    // On: PNG pictures come with their size at once and decode on worker threads; a picture
+    // whose body turns out broken draws as the placeholder and is reported when first drawn.
+    // Off (the default, and headless): each picture decodes when it is asked for.
+    void decodeAhead(bool on);
+    // Gives decoded pictures their GPU copies through `context`, for at most `budget` seconds.
+    void uploadSome(const std::shared_ptr<RenderContext>& context, double budget);
+
 private:
     eng::Engine& engine_;
     std::string dir_;
+    std::unique_ptr<PictureDecoder> decoder_;
 };
 
 }  // namespace plat

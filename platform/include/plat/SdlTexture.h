@@ -1,7 +1,9 @@
 #pragma once
-// A picture the SDL renderer draws: the decoded pixels stay in memory (RGBA), and the GPU copy
-// is made on first use by a renderer, so a picture survives a renderer being replaced.
+// A picture the SDL renderer draws: decoded pixels (RGBA) until a renderer makes its own copy
+// on first use, then only that copy, so a picture is never held twice. A picture whose pixels
+// are read again later (a font's glyphs, which make their shadows) keeps them.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,22 +19,39 @@ struct RenderContext {
     SDL_Renderer* renderer = nullptr;
 };
 
+class DecodeJob;
+
 class SdlTexture : public eng::Texture {
 public:
+    // What a picture that failed to decode shows instead (the caller reports it); the
+    // replacement pixels are owned by the texture.
+    using Replacement = std::function<SDL_Surface*(const std::string& why, int width, int height)>;
     // Takes the surface (any format; kept as RGBA). Null when the surface is null.
     static std::shared_ptr<SdlTexture> fromSurface(std::string name, SDL_Surface* surface);
     SdlTexture(std::string name, SDL_Surface* rgba);
+    // A picture of a known size whose pixels are still decoding on a worker.
+    SdlTexture(std::string name, int width, int height, std::shared_ptr<DecodeJob> job, Replacement replacement);
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
 
-    SDL_Surface* surface() const { return surface_; }
+    // The decoded pixels (waiting for the decode if need be); null once a renderer holds the
+    // only copy.
+    SDL_Surface* surface();
+    bool decoding() const { return job_ != nullptr; }
+    bool decoded() const;
+    void keepPixels() { keepPixels_ = true; }
     // The GPU copy for this renderer, made now if needed; null when the upload failed.
     SDL_Texture* textureFor(const std::shared_ptr<RenderContext>& context);
 
 private:
+    void finishDecode();
+
     SDL_Surface* surface_;
+    std::shared_ptr<DecodeJob> job_;
+    Replacement replacement_;
     SDL_Texture* texture_ = nullptr;
+    bool keepPixels_ = false;
     std::weak_ptr<RenderContext> context_;
 };
 

@@ -1,0 +1,146 @@
+#include "PictureDecoder.h"
+
+#include <SDL_image.h>
+
+#include <array>
+#include <cstdio>
+
+#include "plat/SdlTexture.h"
+
+namespace plat {
+
+bool pngSize(const std::string& path, int* width, int* height) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::array<unsigned char, 24> head{};
+    const size_t got = std::fread(head.data(), 1, head.size(), f);
+    std::fclose(f);
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got < head.size()) return false;
+    for (size_t i = 0; i < 8; ++i)
+        if (head[i] != kSignature[i]) return false;
+    if (head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R') return false;
+    auto be32 = [&](size_t at) {
+        return (static_cast<long>(head[at]) << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    const long w = be32(16), h = be32(20);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+DecodeJob::~DecodeJob() { SDL_FreeSurface(surface_); }
+
+bool DecodeJob::done() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
+}
+
+SDL_Surface* DecodeJob::take(std::string* why) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return done_; });
+    SDL_Surface* s = surface_;
+    surface_ = nullptr;
+    if (!s && why) *why = error_;
+    return s;
+}
+
+void DecodeJob::run() {
+    SDL_Surface* s = IMG_Load(path_.c_str());
+    std::string error;
+    if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        s = rgba;
+    }
+    if (!s) error = IMG_GetError();
+    std::lock_guard<std::mutex> lock(mutex_);
+    surface_ = s;
+    error_ = error;
+    done_ = true;
+    finished_.notify_all();
+}
+
+void DecodeJob::cancel(const std::string& why) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (done_) return;
+    error_ = why;
+    done_ = true;
+    finished_.notify_all();
+}
+
+PictureDecoder::PictureDecoder(int workers) {
+    for (int i = 0; i < workers; ++i)
+        if (SDL_Thread* t = SDL_CreateThread(&PictureDecoder::workOn, "zuva-decode", this)) threads_.push_back(t);
+}
+
+int PictureDecoder::workOn(void* decoder) {
+    static_cast<PictureDecoder*>(decoder)->work();
+    return 0;
+}
+
+PictureDecoder::~PictureDecoder() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (SDL_Thread* t : threads_) SDL_WaitThread(t, nullptr);
+    // Jobs nobody ran end here, so that a texture still holding one never waits forever.
+    for (auto& job : queue_) job->cancel("the game was closing");
+}
+
+std::shared_ptr<DecodeJob> PictureDecoder::submit(const std::string& path) {
+    auto job = std::make_shared<DecodeJob>(path);
+    if (threads_.empty()) {
+        job->run();  // no worker could be started: decode here and now
+        return job;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(job);
+    }
+    wake_.notify_one();
+    return job;
+}
+
+void PictureDecoder::work() {
+    for (;;) {
+        std::shared_ptr<DecodeJob> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        job->run();
+    }
+}
+
+void PictureDecoder::track(const std::shared_ptr<SdlTexture>& texture) { tracked_.push_back(texture); }
+
+int PictureDecoder::uploadSome(const std::function<void(SdlTexture&)>& upload, double budget) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    int uploaded = 0;
+    for (auto it = tracked_.begin(); it != tracked_.end();) {
+        if (static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget) break;
+        std::shared_ptr<SdlTexture> tex = it->lock();
+        if (!tex || !tex->decoding()) {
+            it = tracked_.erase(it);
+            continue;
+        }
+        if (!tex->decoded()) {
+            ++it;
+            continue;
+        }
+        upload(*tex);
+        ++uploaded;
+        it = tracked_.erase(it);
+    }
+    return uploaded;
+}
+
+}  // namespace plat

@@ -1,0 +1,77 @@
+#pragma once
+// Pictures decoded on worker threads, so that making a scene does not stop the frame while its
+// pictures decode. A picture's size comes at once from its file's header (the scene lays
+// itself out with it); its pixels follow on a worker. The window uploads finished pictures a few
+// per frame (uploadSome), and a picture drawn before its turn waits for its own decode only.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+namespace plat {
+
+class SdlTexture;
+
+// The size in a PNG file's header; false when the file is not a readable PNG.
+bool pngSize(const std::string& path, int* width, int* height);
+
+// One picture's decode: made on the loader's thread, finished on a worker.
+class DecodeJob {
+public:
+    explicit DecodeJob(std::string path) : path_(std::move(path)) {}
+    ~DecodeJob();
+    DecodeJob(const DecodeJob&) = delete;
+    DecodeJob& operator=(const DecodeJob&) = delete;
+
+    bool done() const;
+    // Waits for the decode; the RGBA pixels (ownership passes to the caller), or null with
+    // *why set.
+    SDL_Surface* take(std::string* why);
+    void run();  // on a worker
+    void cancel(const std::string& why);  // a decode that will never run
+
+private:
+    std::string path_;
+    mutable std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    SDL_Surface* surface_ = nullptr;
+    std::string error_;
+};
+
+class PictureDecoder {
+public:
+    explicit PictureDecoder(int workers = 2);
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    std::shared_ptr<DecodeJob> submit(const std::string& path);
+    // Remembers the texture so that uploadSome() gives it its GPU copy once decoded.
+    void track(const std::shared_ptr<SdlTexture>& texture);
+    // Uploads decoded pictures through `upload` until `budget` seconds have gone; returns how
+    // many it uploaded. Pictures still decoding wait for a later frame.
+    int uploadSome(const std::function<void(SdlTexture&)>& upload, double budget);
+    size_t pending() const { return tracked_.size(); }
+
+private:
+    void work();
+    static int workOn(void* decoder);
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<DecodeJob>> queue_;
+    bool stopping_ = false;
+    // SDL's threads, not std::thread: SDL frees what it keeps per thread (its error text) only
+    // for threads it made.
+    std::vector<SDL_Thread*> threads_;
+    std::deque<std::weak_ptr<SdlTexture>> tracked_;  // loader's thread only
+};
+
+}  // namespace plat

@@ -3,6 +3,7 @@
 //   zuva_bake --catalogue FILE --out DIR --cache DIR [--jobs N] [--stamp FILE]
 //   zuva_bake --catalogue FILE --out DIR --sheet FILE.png [--only PREFIX]
 //   zuva_bake --icons DIR                the desktop's icons of the game, under DIR/hicolor
+//   zuva_bake --measure FILE.mp3...      the integrated loudness and true peak of each file
 #include "catalogue.hpp"
 #include "icons.hpp"
 #include "paint.hpp"
@@ -10,7 +11,10 @@
 #include "pictures.hpp"
 #include "sounds.hpp"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -93,7 +97,8 @@ Speech
   ARCTIC database, Carnegie Mellon University, free to use and redistribute; HTS models by the HTS
   working group under a BSD-style licence). Where festival is missing, flite's slt voice (Debian
   package flite; Carnegie Mellon University, BSD-style licence) speaks instead.
-- The voices are trimmed and levelled with SoX and encoded with LAME.
+- The voices are resampled with SoX, trimmed and levelled by the baker (loudness measured with
+  libebur128, Debian package libebur128-1, MIT licence) and encoded with LAME.
 
 Effects and music
 - The button sounds, sparkle, whoosh and failure sounds are synthesised by the project with SoX
@@ -111,18 +116,22 @@ void bakeAll(const Options& o, const Catalogue& cat) {
     std::vector<SoundRequest> sounds;
     for (const auto& a : assets) {
         if (a.kind() != "mp3") continue;
-        const std::string target = o.out + "/" + a.name;
+        SoundRequest r{SoundRequest::Kind::Speech, {}, o.out + "/" + a.name, 96, 64, {}};
+        r.loudness.lufs = std::stod(a.rule->get("loudness"));
         if (a.rule->recipe == "speech") {
-            const std::string say = a.entry ? a.entry->get("say") : a.rule->get("say");
-            sounds.push_back({SoundRequest::Kind::Speech, say, target});
+            r.text = a.entry ? a.entry->get("say") : a.rule->get("say");
         } else if (a.rule->recipe == "effect") {
-            sounds.push_back({SoundRequest::Kind::Effect, a.rule->get("sound"), target});
+            r.kind = SoundRequest::Kind::Effect;
+            r.text = a.rule->get("sound");
         } else if (a.rule->recipe == "music") {
-            sounds.push_back({SoundRequest::Kind::Music, "music", target, std::stoi(a.rule->get("bpm", "96")),
-                              std::stoi(a.rule->get("beats", "64"))});
+            r.kind = SoundRequest::Kind::Music;
+            r.text = "music";
+            r.bpm = std::stoi(a.rule->get("bpm", "96"));
+            r.beats = std::stoi(a.rule->get("beats", "64"));
         } else {
             throw std::runtime_error(a.name + ": unknown sound recipe " + a.rule->recipe);
         }
+        sounds.push_back(r);
     }
     // Sounds run their own processes; the pictures are drawn here meanwhile.
     auto soundJob = std::async(std::launch::async, [&] { return bakeSounds(sounds, o.cache, o.jobs); });
@@ -202,7 +211,17 @@ void contactSheet(const Options& o, const Catalogue& cat) {
 
 } // namespace
 
+// Prints each sound's loudness, for a person comparing packs.
+int measureFiles(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const Loudness l = measure(decodeMp3(argv[i], "/tmp/zuva_measure_" + std::to_string(getpid()) + ".wav"));
+        std::printf("%7.2f LUFS %6.2f dBTP  %s\n", l.lufs, l.dbtp, argv[i]);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--measure") return measureFiles(argc, argv);
     const Options o = parse(argc, argv);
     try {
         if (!o.icons.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -225,6 +226,13 @@ std::vector<std::string> Catalogue::check() const {
             problems.push_back(where + ": a picture needs size=WxH");
         if (kind == "mp3" && !parseRange(rule.get("seconds")))
             problems.push_back(where + ": a sound needs seconds=min..max");
+        if (kind == "mp3") {
+            const std::string lufs = rule.get("loudness");
+            char* end = nullptr;
+            const double value = lufs.empty() ? 0 : std::strtod(lufs.c_str(), &end);
+            if (lufs.empty() || *end != '\0' || value > -5 || value < -40)
+                problems.push_back(where + ": a sound needs loudness=LUFS, between -40 and -5");
+        }
         for (int n = rule.first; n <= rule.last; ++n)
             if (!names.insert(rule.fileName(n)).second) problems.push_back(where + ": " + rule.fileName(n) + " twice");
     }

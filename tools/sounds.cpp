@@ -18,7 +18,7 @@ namespace zuva::bake {
 
 // Bump when the processing below changes, so cached results are made again.
 constexpr const char* kSpeechVersion = "speech-2";
-constexpr const char* kPostVersion = "post-5";
+constexpr const char* kPostVersion = "post-15";
 
 std::string hashOf(const std::string& text) {
     std::uint64_t h = 1469598103934665603ull;
@@ -224,36 +224,59 @@ SoundReport bakeSounds(const std::vector<SoundRequest>& requests, const std::str
     report.synthesised = static_cast<int>(todo.size());
     report.voice = synthesise(todo, speechDir, jobs);
 
-    // 2. Level, trim and encode, in parallel; each result cached by what made it.
+    // The unprocessed take of every voice, for the recogniser check.
+    {
+        std::ofstream list(cacheDir + "/voices.tsv");
+        for (const auto& r : requests)
+            if (r.kind == SoundRequest::Kind::Speech)
+                list << fs::path(r.target).filename().string() << "\t" << speechWav(r.text) << "\t" << r.text << "\n";
+    }
+
+    // 2. Trim, level and encode, in parallel; each result cached by what made it.
     std::atomic<int> encoded{0};
     runParallel(requests.size(), jobs, [&](std::size_t i) {
         const auto& r = requests[i];
-        std::string source, make;
+        char level[64];
+        std::snprintf(level, sizeof level, "%.2f|%.2f", r.loudness.lufs, r.loudness.ceiling);
         const std::string key = std::string(kPostVersion) + "|" + voice + "|" + std::to_string(static_cast<int>(r.kind)) + "|" + r.text +
-                                "|" + std::to_string(r.bpm) + "|" + std::to_string(r.beats);
+                                "|" + std::to_string(r.bpm) + "|" + std::to_string(r.beats) + "|" + level;
         const std::string base = mp3Dir + "/" + hashOf(key);
         const std::string mp3 = base + ".mp3", wav = base + ".wav";
         if (!fs::exists(mp3)) {
-            const std::string w = shellQuote(wav);
+            Pcm pcm;
+            int bitrate = 64;
             if (r.kind == SoundRequest::Kind::Speech) {
-                const std::string raw = speechWav(r.text);
-                // Trim the silence at both ends, even out the level, no clicks at the edges.
-                run("sox " + shellQuote(raw) + " -r 22050 -c 1 -b 16 " + w +
-                    " silence 1 0.02 0.4% reverse silence 1 0.02 0.4% reverse gain -n -6"
-                    " compand 0.01,0.2 6:-70,-60,-20 -5 -90 0.1 norm -1 fade h 0.008 reverse fade h 0.03 reverse pad 0.03 0.08");
-                run("lame --quiet -m m -b 56 " + w + " " + shellQuote(mp3 + ".part"));
+                // 3 dB down first: the synthesiser's takes reach full scale, and resampling a
+                // full-scale wave clips.
+                run("sox " + shellQuote(speechWav(r.text)) + " -c 1 -b 16 " + shellQuote(wav) + " gain -3 rate 22050");
+                pcm = readWav(wav);
+                // Only true silence goes: the synthesiser's floor is near -75 dBFS and its
+                // softest consonants near -50, so the cut sits between them, with a margin.
+                // The lead-in before the first sound (about 0.2 s) stays: cut shorter, a
+                // listener (and the recogniser of the tests) loses the start of "tongue" and
+                // "palm".
+                trimSilence(pcm, -62, 0.3, 0.25);
+                fadeEnds(pcm, 0.008, 0.03);
+                pad(pcm, 0, 0.08);
             } else if (r.kind == SoundRequest::Kind::Effect) {
-                run(effectCommand(r.text, wav + ".raw.wav"));
-                // Effects sit a little under the voices; the tap, heard most, softest of all.
-                const std::string level = r.text == "tap" ? "-9" : "-5";
-                run("sox " + shellQuote(wav + ".raw.wav") + " " + w + " norm " + level + " && rm -f " +
-                    shellQuote(wav + ".raw.wav"));
-                run("lame --quiet -m m -b 56 " + w + " " + shellQuote(mp3 + ".part"));
+                run(effectCommand(r.text, wav));
+                pcm = readWav(wav);
             } else {
-                writeMusic(wav + ".raw.wav", r.bpm, r.beats);
-                // Quiet, so the voices stay on top of it.
-                run("sox " + shellQuote(wav + ".raw.wav") + " " + w + " norm -10 && rm -f " + shellQuote(wav + ".raw.wav"));
-                run("lame --quiet -m m -b 96 " + w + " " + shellQuote(mp3 + ".part"));
+                writeMusic(wav, r.bpm, r.beats);
+                pcm = readWav(wav);
+                bitrate = 96;
+            }
+            normalise(pcm, r.loudness);
+            // The encoder's low-pass takes a little loudness away and its ringing can push a
+            // peak up: measure what a player will decode and correct the gain until the MP3
+            // itself is on target and under the ceiling.
+            for (int attempt = 0;; ++attempt) {
+                writeWav(wav, pcm);
+                run("lame --quiet -m m -b " + std::to_string(bitrate) + " " + shellQuote(wav) + " " + shellQuote(mp3 + ".part"));
+                const Loudness heard = measure(decodeMp3(mp3 + ".part", wav + ".check.wav"));
+                const double up = r.loudness.lufs - heard.lufs, room = r.loudness.ceiling - 0.1 - heard.dbtp;
+                if ((std::fabs(up) <= 0.15 && room >= 0) || attempt == 3) break;
+                applyGain(pcm, std::min(up, room));
             }
             fs::rename(mp3 + ".part", mp3);
             fs::remove(wav);

@@ -1,7 +1,11 @@
 // Sound recipes: speech through festival (flite where festival is missing), effects through
-// sox, the music synthesised here; all trimmed, levelled and encoded to MP3 with lame.
-// Everything slow is cached in the build tree by a hash of what made it.
+// sox, the music synthesised here; all brought to their class's loudness under the true-peak
+// ceiling and encoded to MP3 with lame. Everything slow is cached in the build tree by a hash
+// of what made it. The cache also keeps voices.tsv: each voice file, the unprocessed take it
+// was made from and its words, for the recogniser check of the pack's tests.
 #pragma once
+
+#include "loudness.hpp"
 
 #include <functional>
 #include <string>
@@ -14,6 +18,7 @@ struct SoundRequest {
     std::string text;   // speech: the words; effect: the effect's name
     std::string target; // final path in the asset folder
     int bpm = 96, beats = 64;
+    LoudnessTarget loudness;
 };
 
 struct SoundReport {

@@ -1,5 +1,5 @@
 // The baked folder: every catalogued file is there and is what the engine can load.
-#include "catalogue.hpp"
+#include "pack.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,25 +16,14 @@
 
 namespace fs = std::filesystem;
 using namespace zuva::bake;
+using namespace zuva::bake::test;
 
 namespace {
-
-const Catalogue& catalogue() {
-    static const Catalogue cat = loadCatalogue(ZUVA_CATALOGUE);
-    return cat;
-}
-
-std::string path(const std::string& name) { return std::string(ZUVA_ASSET_DIR) + "/" + name; }
 
 std::vector<unsigned char> bytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-#define REQUIRE_BAKED()                                                       \
-    do {                                                                      \
-        if (!ZUVA_ASSETS_BAKED) GTEST_SKIP() << "the asset pack is not baked"; \
-    } while (0)
 
 struct Mp3Info {
     int rate = 0, channels = 0, frames = 0;

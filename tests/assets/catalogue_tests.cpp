@@ -186,17 +186,20 @@ TEST(Catalogue, CheckCatchesWordsPicturesAndVoicesDriftingApart) {
                              "set thing 1 word=Ball emoji=26BD say=\"B, for ball.\"\n";
     auto problems = [&](const std::string& rules) { return parseCatalogue(sets + rules).check(); };
     EXPECT_TRUE(problems("asset P_%d.png 0..1 emoji set=thing size=10x10\n"
-                         "asset S_%d.mp3 1..2 speech set=thing offset=1 seconds=0.1..2\n")
+                         "asset S_%d.mp3 1..2 speech set=thing offset=1 seconds=0.1..2 loudness=-16\n")
                     .empty());
     EXPECT_FALSE(problems("asset P_%d.png 0..0 emoji set=thing size=10x10\n"
-                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2\n")
+                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2 loudness=-16\n")
                      .empty());
     EXPECT_FALSE(problems("asset P_%d.png 0..1 emoji set=thing size=10x10\n").empty()); // no voice
     EXPECT_FALSE(problems("asset P_%d.png 0..1 emoji set=thing\n"
-                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2\n")
+                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2 loudness=-16\n")
                      .empty()); // no size
     EXPECT_FALSE(problems("asset P_%d.png 0..1 emoji set=thing size=10x10\n"
                           "asset P_%d.png 0..1 emoji set=thing size=10x10\n"
-                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2\n")
+                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2 loudness=-16\n")
                      .empty()); // the same file twice
+    EXPECT_FALSE(problems("asset P_%d.png 0..1 emoji set=thing size=10x10\n"
+                          "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2\n")
+                     .empty()); // a sound without its loudness
 }

@@ -1,5 +1,7 @@
 #include "screens/LevelScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/Activities.h"
@@ -66,6 +68,10 @@ bool LevelScreen::init() {
     engine.events().addListener(std::move(touch), this);
     engine.events().setEnabled(true);
     auto keys = KeyListener::create();
+    keys->onKeyPressed = [this](KeyCode key) {
+        if (key == KeyCode::Left || key == KeyCode::WheelBack) stepCards(-1);
+        if (key == KeyCode::Right || key == KeyCode::WheelForward) stepCards(1);
+    };
     keys->onKeyReleased = [](KeyCode) {};  // the back key goes nowhere from here
     engine.events().addListener(std::move(keys), this);
     return true;
@@ -99,6 +105,18 @@ void LevelScreen::onTouchEnded(eng::Vec2 at) {
             return;
         }
     }
+}
+
+// A card at a time, from the card nearest the middle, or on from the last step while that one
+// still glides (a quick run of wheel notches goes as many cards). Not while the strip opens,
+// nor under a finger.
+void LevelScreen::stepCards(int by) {
+    if (!scrollView->isTouchEnabled() || scrollView->isDragging()) return;
+    const bool stepping = scrollView->getContainer()->getNumberOfRunningActions() > 0;
+    const int nearest = static_cast<int>(std::lround(-scrollView->getContentOffset().x / kButtonSpacing));
+    cardInView_ = std::clamp((stepping ? cardInView_ : nearest) + by, 0, kLevelCount - 1);
+    const float x = std::max(-kButtonSpacing * static_cast<float>(cardInView_), scrollView->minContainerOffset().x);
+    scrollView->setContentOffsetInDuration({x, 0}, kCardGlide);
 }
 
 void LevelScreen::selectLevel(int k) {

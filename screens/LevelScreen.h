@@ -20,14 +20,20 @@ public:
     static constexpr int kLevelCount = 14;
     // A touch that travels this far or more is a drag of the strip, not a tap.
     static constexpr float kDragDistance = 10;
-    static constexpr float kContentWidth = 11800;
+    // Cards 600 apart, so that with one card in the middle a part of each neighbour shows at
+    // the screen's edges and tells the child there are more; the strip is long enough to bring
+    // the last card to where the first one starts.
+    static constexpr float kButtonSpacing = 600;
     static constexpr float kViewWidth = 1500;
-    static constexpr float kButtonSpacing = 800;
+    static constexpr float kContentWidth = kButtonSpacing * (kLevelCount - 1) + kViewWidth;
+    // The arrow keys and the mouse wheel move the strip a card at a time, in this long.
+    static constexpr double kCardGlide = 0.3;
 
 private:
     bool onTouchBegan(eng::Vec2 at);
     void onTouchEnded(eng::Vec2 at);
     void selectLevel(int k);
+    void stepCards(int by);
 
     // Also the lock: while it runs an action, level taps are ignored.
     eng::Sprite* LS_BG = nullptr;
@@ -36,6 +42,7 @@ private:
     eng::Size contentSize;
     eng::Size viewSize;
     eng::Sprite* LVL_level[kLevelCount] = {};
+    int cardInView_ = 0;  // the card the last step brought to the middle, counted from 0
     eng::Vec2 touchStart_;
     eng::Vec2 location_;
 };

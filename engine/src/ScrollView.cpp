@@ -16,6 +16,9 @@ constexpr int kOffsetActionTag = 0x5C011;
 constexpr double kGlideKeep = 0.04;
 constexpr double kSettleKeep = 0.0005;
 constexpr float kStopSpeed = 8.f;
+// A fling's speed is the movement of its last tenth of a second before the finger lifts: a
+// finger that rested before lifting has no speed left, as on every phone.
+constexpr double kFlingWindow = 0.1;
 }  // namespace
 
 ScrollView::ScrollView() = default;
@@ -89,6 +92,7 @@ bool ScrollView::onTouchBegan(Vec2 at) {
     velocity_ = {};
     settling_ = false;
     container_->stopActionByTag(kOffsetActionTag);
+    moments_.assign(1, {Engine::current().gameTime(), container_->getPosition()});
     return true;
 }
 
@@ -113,14 +117,26 @@ void ScrollView::onTouchMoved(Vec2 at, Vec2 previous) {
     p.x = axis(p.x, d.x, lo.x, hi.x);
     p.y = axis(p.y, d.y, lo.y, hi.y);
     container_->setPosition(p);
-    const double frame = Engine::current().director().getAnimationInterval();
-    velocity_ = velocity_ * 0.5f + d * static_cast<float>(0.5 / frame);
+    const double now = Engine::current().gameTime();
+    moments_.push_back({now, p});
+    // Keep the newest moment from before the window too: it is where the window's movement starts.
+    while (moments_.size() > 2 && moments_[1].time < now - kFlingWindow) moments_.erase(moments_.begin());
 }
 
 void ScrollView::onTouchEnded() {
     if (!touching_) return;
     touching_ = false;
-    if (!dragging_) velocity_ = {};
+    velocity_ = {};
+    if (dragging_ && !moments_.empty()) {
+        // From where the strip stood as the window opened to where it is as the finger lifts.
+        const double now = Engine::current().gameTime();
+        const auto from = std::find_if(moments_.rbegin(), moments_.rend(),
+                                       [&](const Moment& m) { return m.time <= now - kFlingWindow; });
+        const Moment& start = from != moments_.rend() ? *from : moments_.front();
+        const double span = now - start.time;
+        if (span > 1e-6) velocity_ = (container_->getPosition() - start.offset) * static_cast<float>(1.0 / span);
+    }
+    moments_.clear();
     dragging_ = false;
     settling_ = true;
 }

@@ -28,6 +28,9 @@ eng::KeyCode keyFrom(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9)
         return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::Num0) + (k - SDLK_0));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+        return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::Num1) + (k - SDLK_KP_1));
+    if (k == SDLK_KP_0) return eng::KeyCode::Num0;
     switch (k) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return eng::KeyCode::Back;
@@ -332,6 +335,15 @@ private:
                 if (ev.key.repeat) break;
                 const eng::KeyCode k = keyFrom(ev.key.keysym.sym);
                 if (k != eng::KeyCode::Unknown) engine_.postKey(ev.type == SDL_KEYDOWN, k);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                int notches = ev.wheel.x != 0 ? ev.wheel.x : -ev.wheel.y;
+                if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (notches == 0) break;
+                const eng::KeyCode k = notches > 0 ? eng::KeyCode::WheelForward : eng::KeyCode::WheelBack;
+                engine_.postKey(true, k);
+                engine_.postKey(false, k);
                 break;
             }
             default: break;

@@ -10,6 +10,19 @@
 
 using namespace eng;
 
+namespace {
+
+// A 400-unit view onto a 1200-unit strip that scrolls sideways.
+ScrollView* horizontalStrip(test::Harness& h) {
+    auto* layer = h.launch(Layer::create());
+    auto* sv = layer->addChild(ScrollView::create({400, 200}));
+    sv->setDirection(ScrollView::Direction::Horizontal);
+    sv->setContentSize({1200, 200});
+    return sv;
+}
+
+}  // namespace
+
 TEST(Label, EveryCharacterIsALetterNodeLaidOutInLines) {
     test::Harness h;
     auto l = Label::createWithTTF("ab\nc", "missing.ttf", 20);  // placeholder font: 12 wide, 24 high
@@ -45,10 +58,7 @@ TEST(Particles, EmitAtTheRateOfMaxOverLifeAndStopAfterTheDuration) {
 
 TEST(ScrollView, DragMovesTheStripWithinItsEndsAndSettlesBack) {
     test::Harness h;
-    auto* layer = h.launch(Layer::create());
-    auto* sv = layer->addChild(ScrollView::create({400, 200}));
-    sv->setDirection(ScrollView::Direction::Horizontal);
-    sv->setContentSize({1200, 200});
+    ScrollView* sv = horizontalStrip(h);
     EXPECT_EQ(sv->minContainerOffset().x, -800);
     h.down(300, 100);
     h.move(200, 110);
@@ -86,10 +96,7 @@ TEST(Capture, SavesIntoTheWritableFolderOnlyAndSaysWhyNot) {
 
 TEST(ScrollView, AFlingGlidesOnAndComesToRestInsideTheContent) {
     test::Harness h;
-    auto* layer = h.launch(Layer::create());
-    auto* sv = layer->addChild(ScrollView::create({400, 200}));
-    sv->setDirection(ScrollView::Direction::Horizontal);
-    sv->setContentSize({1200, 200});
+    ScrollView* sv = horizontalStrip(h);
     struct Case {
         float from, to;  // a quick flick, four frames long
     };
@@ -104,5 +111,27 @@ TEST(ScrollView, AFlingGlidesOnAndComesToRestInsideTheContent) {
         EXPECT_FALSE(sv->isMoving());
         EXPECT_GE(sv->getContentOffset().x, sv->minContainerOffset().x);
         EXPECT_LE(sv->getContentOffset().x, sv->maxContainerOffset().x);
+    }
+}
+
+// The speed a fling leaves with is that of its last moments: a finger that slowed or rested
+// before lifting leaves the strip where it is, however fast it moved before.
+TEST(ScrollView, AFingerThatRestsBeforeLiftingLeavesNoGlide) {
+    test::Harness h;
+    ScrollView* sv = horizontalStrip(h);
+    struct Case {
+        double rest;  // seconds between the last move and the lift
+        bool glides;
+    };
+    for (const Case c : {Case{2, false}, Case{0.5, false}, Case{0.15, false}, Case{0, true}}) {
+        sv->setContentOffset({-400, 0});
+        h.down(350, 100);
+        for (int i = 1; i <= 4; ++i) h.move(350 - 50.f * static_cast<float>(i), 100);
+        h.advance(c.rest);
+        const float released = sv->getContentOffset().x;
+        h.up(150, 100);
+        h.advance(2);
+        EXPECT_EQ(sv->getContentOffset().x != released, c.glides) << "rest " << c.rest;
+        EXPECT_FALSE(sv->isMoving());
     }
 }

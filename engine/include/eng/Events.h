@@ -23,6 +23,10 @@ enum class KeyCode {
     Down,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    // One notch of a mouse wheel (or a touchpad's scroll), pressed and released at once:
+    // back is up or left, forward down or right.
+    WheelBack,
+    WheelForward,
 };
 
 // A touch point in design space (origin lower left).

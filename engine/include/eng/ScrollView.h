@@ -4,6 +4,7 @@
 // and a switch for its own touch handling. Children of the strip go into getContainer().
 
 #include <memory>
+#include <vector>
 
 #include "eng/Node.h"
 
@@ -60,6 +61,13 @@ private:
     bool touching_ = false;
     bool dragging_ = false;
     Vec2 touchStart_;
+    // Where the container stood at the moments of the current drag, newest last: the speed a
+    // fling leaves with is measured over the last of them only.
+    struct Moment {
+        double time;
+        Vec2 offset;
+    };
+    std::vector<Moment> moments_;
     Vec2 velocity_;
     bool settling_ = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Harness.h"
 #include "ScreenProbe.h"
 #include "app/Globals.h"
@@ -34,15 +36,18 @@ TEST(LevelScreen, OpensAtTheFarEndGlidesBackAndIgnoresLevelTapsUntilSettled) {
     EXPECT_FALSE(IsLoadingSceenOpn);
     eng::ScrollView* strip = l.strip();
     ASSERT_NE(strip, nullptr);
-    EXPECT_FLOAT_EQ(strip->getContentOffset().x, -10300);
+    const float farEnd = -(LevelScreen::kContentWidth - LevelScreen::kViewWidth);
+    EXPECT_FLOAT_EQ(strip->getContentOffset().x, farEnd);
     EXPECT_FALSE(strip->isTouchEnabled());
     EXPECT_FLOAT_EQ(l.button(1)->getScaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(l.button(3)->getPositionX(), 512 + 1600);
+    EXPECT_FLOAT_EQ(l.button(3)->getPositionX(), 512 + 2 * LevelScreen::kButtonSpacing);
+    // At the far end the last card stands where the first one starts.
+    EXPECT_FLOAT_EQ(l.button(14)->getPositionX() + farEnd, 512);
 
     l.h.advanceTo(0.95);
-    EXPECT_FLOAT_EQ(strip->getContentOffset().x, -10300);
+    EXPECT_FLOAT_EQ(strip->getContentOffset().x, farEnd);
     l.h.advanceTo(1.5);
-    EXPECT_GT(strip->getContentOffset().x, -10300);
+    EXPECT_GT(strip->getContentOffset().x, farEnd);
     EXPECT_LT(strip->getContentOffset().x, 0);
     l.h.advanceTo(2.1);
     EXPECT_FLOAT_EQ(strip->getContentOffset().x, 0);
@@ -69,7 +74,7 @@ TEST(LevelScreen, ATouchThatTravelsTenUnitsIsADragNotATap) {
         SCOPED_TRACE(c.travel);
         Levels l;
         l.settle();
-        l.strip()->setContentOffset({-1600, 0});  // button 3 under the middle of the screen
+        l.strip()->setContentOffset({-2 * LevelScreen::kButtonSpacing, 0});  // button 3 under the middle
         const eng::Vec2 at = probe::centreOf(*l.button(3));
         l.h.down(at.x, at.y);
         l.h.move(at.x + c.travel, at.y);
@@ -88,7 +93,7 @@ TEST(LevelScreen, DraggingScrollsTheStripAndAGapBetweenButtonsSelectsNothing) {
     EXPECT_LT(strip->getContentOffset().x, -300);
     l.h.advance(3);  // the glide after the fling dies out
     strip->setContentOffset({0, 0});
-    l.h.tap(912, 40);  // halfway between buttons 1 and 2
+    l.h.tap(512 + LevelScreen::kButtonSpacing / 2, 40);  // halfway between buttons 1 and 2
     EXPECT_EQ(WhichLevel, 0);
     EXPECT_EQ(l.h.audio->count("particle 1.mp3"), 0);
 }
@@ -114,11 +119,51 @@ TEST(LevelScreen, HomeButtonWorksFromTheFirstFrameThroughTheFadeAndTheGlide) {
 TEST(LevelScreen, LevelElevenOpensTheJigsawAfterThePulse) {
     Levels l;
     l.settle();
-    l.strip()->setContentOffset({-800.f * 10, 0});  // button 11 under the middle of the screen
+    l.strip()->setContentOffset({-LevelScreen::kButtonSpacing * 10, 0});  // button 11 under the middle
     probe::tapOn(l.h, *l.button(11));
     EXPECT_EQ(WhichLevel, 11);
     l.h.advance(0.55);
     EXPECT_EQ(l.h.sceneName(), "LevelScreen");
     l.h.advance(0.1);
     EXPECT_EQ(l.h.scenes, (std::vector<std::string>{"LevelScreen", "View11_JigsawFindObject"}));
+}
+
+// On the desktop the arrow keys and the wheel move the strip one card at a time, never past
+// either end, and not before the opening glide has settled; with a card in the middle, a part
+// of each neighbour shows at the screen's edges.
+TEST(LevelScreen, ArrowKeysAndTheWheelStepACardAtATimeAndTheNeighboursPeekIn) {
+    Levels l;
+    eng::ScrollView* strip = l.strip();
+    l.h.advanceTo(2.2);
+    l.h.key(eng::KeyCode::Right);  // still opening
+    l.h.advance(0.5);
+    EXPECT_FLOAT_EQ(strip->getContentOffset().x, 0);
+    l.settle();
+    auto middleCard = [&] { return static_cast<int>(std::lround(-strip->getContentOffset().x / LevelScreen::kButtonSpacing)) + 1; };
+    struct Step {
+        eng::KeyCode key;
+        int card;  // in the middle afterwards
+    };
+    using K = eng::KeyCode;
+    for (const Step s : {Step{K::Left, 1}, Step{K::Right, 2}, Step{K::WheelForward, 3}, Step{K::WheelBack, 2}}) {
+        l.h.key(s.key);
+        l.h.advance(LevelScreen::kCardGlide + 0.05);
+        EXPECT_EQ(middleCard(), s.card);
+        EXPECT_FLOAT_EQ(strip->getContentOffset().x, -LevelScreen::kButtonSpacing * static_cast<float>(s.card - 1));
+    }
+    // Card 2 in the middle: cards 1 and 3 each show in part at an edge of the 1024-wide screen.
+    // The pack's cards are 600 pixels, 480 units wide after the squeeze (the harness's
+    // placeholder pictures are smaller), so a card shows when its centre is within 240 of an edge.
+    constexpr float kHalfCard = 240;
+    for (int k : {1, 3}) {
+        const float centre = l.button(k)->getPositionX() + strip->getContentOffset().x;
+        const float outside = k == 1 ? -centre : centre - 1024;
+        EXPECT_GT(outside, 0) << k;
+        EXPECT_LT(outside, kHalfCard - 100) << k;  // at least 100 units of it show
+    }
+    // Notches in quick succession go as many cards; the far end holds.
+    for (int i = 0; i < 20; ++i) l.h.key(K::WheelForward);
+    l.h.advance(1);
+    EXPECT_EQ(middleCard(), LevelScreen::kLevelCount);
+    EXPECT_FLOAT_EQ(strip->getContentOffset().x, strip->minContainerOffset().x);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -482,14 +483,31 @@ void xylophone(cairo_t* cr, double cx, double cy, double boxW, double boxH) {
     cairo_restore(cr);
 }
 
+// A ring that points out one part of a picture (the cheek of a face, the nail of a finger):
+// white under bright red, so it shows on any colour. mark=X,Y,R places it in fractions of the
+// glyph's box (136 x 128, drawn fitted into boxW x boxH about (cx, cy)), R of its height.
+void markPart(cairo_t* cr, const std::string& mark, double cx, double cy, double boxW, double boxH) {
+    double fx = 0, fy = 0, fr = 0;
+    if (std::sscanf(mark.c_str(), "%lf,%lf,%lf", &fx, &fy, &fr) != 3) throw std::runtime_error("mark= needs X,Y,R: " + mark);
+    const double k = std::min(boxW / 136, boxH / 128);
+    const double x = cx + (fx - 0.5) * 136 * k, y = cy + (fy - 0.5) * 128 * k, r = fr * 128 * k;
+    ellipse(cr, x, y, r, r);
+    stroke(cr, {1, 1, 1}, r * 0.34, true);
+    stroke(cr, hex("E53935"), r * 0.18);
+}
+
 // The picture of a content entry fitted into the box: its emoji glyph, or the drawing named
-// in place of a code point.
+// in place of a code point, with the part it names ringed where the entry says (mark=).
 void entryPicture(Ctx& x, double cx, double cy, double boxW, double boxH) {
     const std::string what = x.arg("emoji");
+    // A ring at the glyph's edge (a chin, a fingertip) needs room around the glyph.
+    const bool marked = !x.arg("mark").empty();
+    if (marked) boxW *= 0.86, boxH *= 0.86;
     if (what == "xylophone")
         xylophone(x.cr, cx, cy, boxW, boxH);
     else
         x.f.emoji.draw(x.cr, codepoint(what), cx, cy, boxW, boxH);
+    if (marked) markPart(x.cr, x.arg("mark"), cx, cy, boxW, boxH);
 }
 
 void halves(Ctx& x, bool left) {

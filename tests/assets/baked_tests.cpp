@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -129,6 +131,36 @@ TEST(BakedPack, ObjectPicturesHaveTransparentSurroundings) {
             EXPECT_GT(middle, 0) << a.name;
         }
     }
+}
+
+// Activity 14 shows a body part and asks for its name, so no two of its pictures may look
+// alike: every pair differs in a good part of its pixels. Two smiling faces told apart only by
+// their eyes ("face" and "cheek" once) differ in 4 % of them; a face with its chin ringed and
+// one with its cheek ringed, the closest pair now, in 9 %.
+TEST(BakedPack, EveryBodyPartPictureLooksUnlikeEveryOther) {
+    REQUIRE_BAKED();
+    std::vector<std::pair<std::string, Png>> cards;
+    for (const auto& a : catalogue().expand())
+        if (a.rule->pattern == "V14_Object_%d.png") cards.emplace_back(a.name, readPng(path(a.name)));
+    ASSERT_EQ(cards.size(), 31u);
+    double closest = 1;
+    std::string pair;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        for (std::size_t j = i + 1; j < cards.size(); ++j) {
+            const Png& a = cards[i].second;
+            const Png& b = cards[j].second;
+            ASSERT_EQ(a.rgba.size(), b.rgba.size());
+            std::size_t differ = 0;
+            for (std::size_t p = 0; p < a.rgba.size(); p += 4) {
+                int most = 0;
+                for (std::size_t c = 0; c < 4; ++c) most = std::max(most, std::abs(a.rgba[p + c] - b.rgba[p + c]));
+                differ += most > 64;
+            }
+            const double share = static_cast<double>(differ) / static_cast<double>(a.rgba.size() / 4);
+            if (share < closest) closest = share, pair = cards[i].first + " and " + cards[j].first;
+        }
+    std::cout << "closest pair: " << pair << ", " << 100 * closest << " % of the pixels differ\n";
+    EXPECT_GT(closest, 0.07) << pair;
 }
 
 TEST(BakedPack, SoundsAreMonoMp3sOfTheirFamilysLength) {

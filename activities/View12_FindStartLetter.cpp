@@ -1,7 +1,5 @@
 #include "activities/View12_FindStartLetter.h"
 
-#include <random>
-
 #include "app/Globals.h"
 #include "app/WordLists.h"
 #include "eng/Actions.h"
@@ -44,7 +42,7 @@ View12_FindStartLetter::View12_FindStartLetter() : ActivityFrame(kFrameRow) {}
 bool View12_FindStartLetter::init() {
     using namespace eng::act;
     if (!ActivityFrame::init()) return false;
-    letterIndex = std::uniform_int_distribution<int>(0, kLetters - 1)(eng::Engine::current().random().mersenne());
+    letterIndex = eng::Engine::current().random().mersenneInt(0, kLetters - 1);
     attachPanel();
     dressFrame();
 

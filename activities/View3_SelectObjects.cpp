@@ -52,7 +52,7 @@ bool View3_SelectObjects::init() {
     auto word = eng::Label::createWithTTF(Objname1[static_cast<size_t>(asked)], "CooperBlackStd.ttf", kWordSize);
     word->setPosition({DesignX(kWordPlace.x), DesignY(kWordPlace.y) + kWordDrop});
     word->setColor({255, 255, 255});
-    if (std::ranges::find(kLongWords, asked) != kLongWords.end()) word->setScale(kLongWordScale);
+    if (std::find(kLongWords.begin(), kLongWords.end(), asked) != kLongWords.end()) word->setScale(kLongWordScale);
     wordLabel = addChild(std::move(word));
     subject = wordLabel;
 

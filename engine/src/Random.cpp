@@ -1,6 +1,9 @@
 #include "eng/Random.h"
 
 #include <stdlib.h>
+#if defined(__EMSCRIPTEN__)
+#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <utility>
@@ -43,9 +46,31 @@ Random::Random(uint64_t seed)
       seededDraws_(seed ^ 0x9e3779b97f4a7c15ull),
       seededClock_(seed ^ 0xc2b2ae3d27d4eb4full) {}
 
+int Random::mersenneInt(int lo, int hi) {
+    const uint32_t range = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
+    if (range == 0) return static_cast<int>(mersenne_());  // the whole 32-bit range
+    uint64_t product = static_cast<uint64_t>(mersenne_()) * range;
+    auto low = static_cast<uint32_t>(product);
+    if (low < range) {
+        const uint32_t threshold = (0u - range) % range;
+        while (low < threshold) {
+            product = static_cast<uint64_t>(mersenne_()) * range;
+            low = static_cast<uint32_t>(product);
+        }
+    }
+    return static_cast<int>(static_cast<uint32_t>(lo) + static_cast<uint32_t>(product >> 32));
+}
+
 uint32_t Random::draw32() {
     if (seed_) return static_cast<uint32_t>(seededDraws_());
+#if defined(__EMSCRIPTEN__)
+    // The browser's C library has no arc4random; getentropy draws from the page's crypto source.
+    uint32_t v = 0;
+    if (getentropy(&v, sizeof v) != 0) v = static_cast<uint32_t>(seededDraws_());
+    return v;
+#else
     return arc4random();
+#endif
 }
 
 uint32_t Random::shuffleSeed() {

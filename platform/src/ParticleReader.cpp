@@ -2,8 +2,8 @@
 
 #include <zlib.h>
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <pugixml.hpp>
@@ -29,9 +29,11 @@ std::optional<double> parseNumber(std::string s) {
     const auto last = s.find_last_not_of(" \t\r\n");
     s = s.substr(first, last - first + 1);
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    // strtod, not from_chars: the browser's C++ library has no floating-point from_chars. Hex
+    // floats, which strtod also takes, never appear in a particle file.
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

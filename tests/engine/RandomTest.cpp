@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 
 #include "eng/Random.h"
 
@@ -40,4 +41,23 @@ TEST(Random, ASeedMakesEveryStreamReproducible) {
     const uint32_t s = a.shuffleSeed();
     EXPECT_GE(s, 1u);
     EXPECT_LT(s, MinStdRand::kModulus);
+}
+
+// The seeded rounds of the desktop must stay what they were when the game drew through the
+// desktop library's distribution, and ranges of any width stay inside their bounds.
+TEST(Random, RangeDrawsKeepTheirBoundsAndTheDesktopLibrarysRounds) {
+    struct Case {
+        int lo, hi;
+    };
+    for (const Case c : {Case{0, 25}, Case{3, 3}, Case{-5, 5}, Case{0, 1}, Case{0, 1000000007}}) {
+        eng::Random ours(7), theirs(7);
+        for (int i = 0; i < 2000; ++i) {
+            const int v = ours.mersenneInt(c.lo, c.hi);
+            ASSERT_GE(v, c.lo);
+            ASSERT_LE(v, c.hi);
+#if defined(__GLIBCXX__)
+            ASSERT_EQ(v, std::uniform_int_distribution<int>(c.lo, c.hi)(theirs.mersenne())) << c.lo << ".." << c.hi;
+#endif
+        }
+    }
 }

@@ -36,6 +36,12 @@ public:
     uint32_t draw32();
     void shuffle(std::vector<int>& values);
     std::mt19937& mersenne() { return mersenne_; }
+    // A uniform integer in [lo, hi] drawn from mersenne(). Not std::uniform_int_distribution:
+    // each standard library maps the draws to a range its own way (the desktop's and the
+    // browser's differ), and one seed must give the same rounds everywhere. This is the
+    // nearly-divisionless reduction that the desktop's library uses, so seeded runs there keep
+    // their rounds.
+    int mersenneInt(int lo, int hi);
     std::mt19937& effects() { return effects_; }
     bool isSeeded() const { return seed_.has_value(); }
 

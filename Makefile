@@ -68,4 +68,16 @@ bench: build
 	@scripts/bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) build-deb
+	rm -rf $(BUILD) $(BUILD_SAN) build-deb $(BUILD_WEB)
+
+# The browser build (docs/WEB.md). It installs its own tools (scripts/install-deps --web) and
+# builds its libraries once into a cache outside the clone; play and test need neither.
+BUILD_WEB ?= build-web
+WEB_PORT  ?= 8080
+.PHONY: web web-serve
+web:
+	JOBS=$(JOBS) scripts/build-web $(BUILD) $(BUILD_WEB)
+
+web-serve: web
+	@echo "web: http://127.0.0.1:$(WEB_PORT)/"
+	cd $(BUILD_WEB) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1

@@ -53,18 +53,25 @@ std::string userPicturesDir() {
     return home.empty() ? "" : home + "/Pictures";
 }
 
+bool DesktopHost::isShareCall(const std::string& className, const std::string& method, const std::string& signature) {
+    return className == "com/zuva/zuva/AppActivity" && method == "callShare" && signature == "(Ljava/lang/String;)V";
+}
+
+std::string DesktopHost::picturePath(eng::Engine& engine, const std::string& file) {
+    // The argument comes with its leading slash; the host joins it to the writable folder.
+    std::string dir = engine.writablePath();
+    if (!dir.empty() && dir.back() == '/' && !file.empty() && file.front() == '/') dir.pop_back();
+    return dir + file;
+}
+
 eng::HostCalls::StringMethod DesktopHost::findStaticMethod(const std::string& className, const std::string& method,
                                                            const std::string& signature) {
-    if (className != "com/zuva/zuva/AppActivity" || method != "callShare" || signature != "(Ljava/lang/String;)V")
-        return {};
+    if (!isShareCall(className, method, signature)) return {};
     return [this](const std::string& file) { share(file); };
 }
 
 void DesktopHost::share(const std::string& file) {
-    // The argument comes with its leading slash; it names a file in the writable folder.
-    std::string dir = engine_.writablePath();
-    if (!dir.empty() && dir.back() == '/' && !file.empty() && file.front() == '/') dir.pop_back();
-    const std::string picture = dir + file;
+    const std::string picture = picturePath(engine_, file);
     const std::string pictures = picturesDir_.empty() ? userPicturesDir() : picturesDir_;
     if (pictures.empty()) {
         engine_.log("share: no Pictures folder (no home folder is set); the picture is " + picture);

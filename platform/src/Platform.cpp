@@ -235,6 +235,20 @@ public:
         if (sdlEvent) handle(*static_cast<const SDL_Event*>(sdlEvent), app);
     }
 
+    bool pollEvents(eng::Application& app) override {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handle(ev, app);
+        return !quit_;
+    }
+
+    void present() override {
+        const bool was = renderer_->frameDrawing();
+        renderer_->setFrameDrawing(true);
+        engine_.director().drawFrame(*renderer_);
+        renderer_->setFrameDrawing(was);
+        if (window_) SDL_RenderPresent(renderer_->sdl());
+    }
+
 private:
     bool fail(std::string* error, const char* what) {
         if (error) *error = std::string("cannot set up ") + what + ": " + SDL_GetError();

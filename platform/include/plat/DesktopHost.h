@@ -18,6 +18,11 @@ public:
     StringMethod findStaticMethod(const std::string& className, const std::string& method,
                                   const std::string& signature) override;
 
+    // What every host of ours shares: whether a lookup names the share call, and the full path
+    // of the picture it is handed (its argument comes with a leading slash).
+    static bool isShareCall(const std::string& className, const std::string& method, const std::string& signature);
+    static std::string picturePath(eng::Engine& engine, const std::string& file);
+
 private:
     void share(const std::string& file);
     eng::Engine& engine_;

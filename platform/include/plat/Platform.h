@@ -69,6 +69,13 @@ public:
     // run() does; for tests and for callers that poll events themselves.
     virtual void handleEvent(const void* sdlEvent, eng::Application& app) = 0;
 
+    // For a loop that someone else owns (the browser calls us once a frame): every pending
+    // event through handleEvent (false once the window was closed); and the current frame
+    // drawn (the running scene and any fade) and shown, for a caller that steps the engine
+    // with frame drawing off.
+    virtual bool pollEvents(eng::Application& app) = 0;
+    virtual void present() = 0;
+
     // Headless: when off, frames are not drawn (the scene walk still happens), which makes a
     // run much faster; captures (render-to-texture) still work.
     virtual void setFrameDrawing(bool on) = 0;

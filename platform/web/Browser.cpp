@@ -1,0 +1,124 @@
+#include "Browser.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "eng/Events.h"
+#include "plat/DesktopHost.h"
+
+namespace plat::web {
+
+namespace {
+
+// The page is one game: the browser's callbacks carry no context of ours, so it lives here.
+struct Page {
+    eng::Engine* engine = nullptr;
+    eng::Application* app = nullptr;
+    FrameFn frame;
+    double last = 0;
+    bool hidden = false;
+    bool shownFirst = false;
+};
+Page page;
+
+void onFrame() {
+    const double now = emscripten_get_now();
+    const double dt = page.last == 0 ? 1.0 / 60.0 : (now - page.last) / 1000.0;
+    page.last = now;
+    page.frame(dt);
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!page.app) return EM_FALSE;
+    const bool hidden = e->hidden != 0;
+    if (hidden == page.hidden) return EM_FALSE;
+    page.hidden = hidden;
+    if (hidden) {
+        page.app->applicationDidEnterBackground();
+    } else {
+        page.app->applicationWillEnterForeground();
+        page.last = 0;  // the time away is not a step of the game
+    }
+    return EM_FALSE;
+}
+
+// Hands the bytes to the browser as a file the person saves; the page's own script does it.
+EM_JS(void, offerDownload, (const char* name, const unsigned char* bytes, int size), {
+    const data = HEAPU8.slice(bytes, bytes + size);
+    const url = URL.createObjectURL(new Blob([data], {type : 'image/png'}));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = UTF8ToString(name);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+});
+
+}  // namespace
+
+void runFrames(eng::Engine& engine, eng::Application& app, FrameFn frame) {
+    page.engine = &engine;
+    page.app = &app;
+    page.frame = std::move(frame);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    // 0: at the display's rate; 1: main() ends here, the page keeps running.
+    emscripten_set_main_loop(onFrame, 0, 1);
+}
+
+void runGame(eng::Engine& engine, Platform& platform, eng::Application& app) {
+    if (!platform.launch(app)) {
+        engine.log("the game did not start");
+        return;
+    }
+    // The step only walks the scene; present() draws it once, then shows it.
+    platform.setFrameDrawing(false);
+    Platform* p = &platform;
+    runFrames(engine, app, [p, &engine, &app](double dt) {
+        if (!p->pollEvents(app) || engine.director().hasEnded()) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+        engine.stepFrame(std::min(0.1, dt));
+        p->present();
+        if (!page.shownFirst) {
+            page.shownFirst = true;
+            // The page waits for this to fetch the rest of the pictures and sounds.
+            EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        }
+    });
+}
+
+void backPressed() {
+    if (!page.engine) return;
+    page.engine->postKey(true, eng::KeyCode::Back);
+    page.engine->postKey(false, eng::KeyCode::Back);
+}
+
+eng::HostCalls::StringMethod BrowserHost::findStaticMethod(const std::string& className, const std::string& method,
+                                                           const std::string& signature) {
+    if (!DesktopHost::isShareCall(className, method, signature)) return {};
+    return [this](const std::string& file) {
+        const std::string path = DesktopHost::picturePath(engine_, file);
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (bytes.empty()) {
+            engine_.log("share: no picture at " + path);
+            return;
+        }
+        const std::string name = file.substr(file.find_last_of('/') + 1);
+        offerDownload(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    };
+}
+
+}  // namespace plat::web
+
+// The page's way in: its back button (history) and whatever else its script needs to say.
+extern "C" EMSCRIPTEN_KEEPALIVE void zuva_back() { plat::web::backPressed(); }

@@ -1,0 +1,205 @@
+// The browser build played in headless Chromium, the way a child plays it: real touch and key
+// events on the page, a frame of 1/60 s at a time. Each script of the driver runs twice, here
+// and in the native `zuva --headless`, with the same seed; the two traces must be the same line
+// for line (the same events at the same virtual times). Screenshots are taken where the script
+// asks for them, and each must show a drawn screen, not a blank canvas.
+//
+//   node web-test.mjs --web DIR --native ZUVA --out DIR [--seed N] SCRIPT...
+// Prints one line a script and a closing "N passed, N failed".
+
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { createRequire } from 'node:module';
+
+const require = createRequire(process.env.ZUVA_NODE_MODULES + '/');
+const puppeteer = require('puppeteer-core');
+
+const args = process.argv.slice(2);
+const opt = { seed: '1', scripts: [] };
+for (let i = 0; i < args.length; i++) {
+  const a = args[i];
+  if (a === '--web') opt.web = args[++i];
+  else if (a === '--native') opt.native = args[++i];
+  else if (a === '--out') opt.out = args[++i];
+  else if (a === '--seed') opt.seed = args[++i];
+  else if (a === '--chromium') opt.chromium = args[++i];
+  else opt.scripts.push(a);
+}
+fs.mkdirSync(opt.out, { recursive: true });
+
+// The window both worlds play in: the native headless surface's default size.
+const W = 1280, H = 720;
+const toPage = (x, y) => ({ x: (x * W) / 1024, y: ((768 - y) * H) / 768 });
+
+// ---- a static server for the build, on loopback only ----
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain' };
+const roots = { '/': path.resolve(opt.web) };
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, 'http://127.0.0.1');
+  let file = path.join(roots['/'], decodeURIComponent(url.pathname));
+  if (url.pathname.startsWith('/scripts/')) file = path.join(opt.scriptDir || '.', path.basename(url.pathname));
+  if (file.endsWith('/')) file += 'index.html';
+  fs.readFile(file, (err, data) => {
+    if (err) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    res.end(data);
+  });
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// ---- PNG: enough of a decoder to tell a drawn screen from an empty one ----
+function pngStats(buf) {
+  let pos = 8, width = 0, height = 0, depth = 0, ctype = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') { width = data.readUInt32BE(0); height = data.readUInt32BE(4); depth = data[8]; ctype = data[9]; }
+    if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const bpp = { 2: 3, 6: 4 }[ctype];
+  if (depth !== 8 || !bpp) return { width, height, colours: -1 };
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * bpp, out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= bpp ? out[y * stride + x - bpp] : 0, b = y ? out[(y - 1) * stride + x] : 0;
+      const c = x >= bpp && y ? out[(y - 1) * stride + x - bpp] : 0;
+      let v = line[x];
+      if (f === 1) v += a; else if (f === 2) v += b; else if (f === 3) v += (a + b) >> 1;
+      else if (f === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  const seen = new Set();
+  for (let y = 0; y < height; y += 8) for (let x = 0; x < width; x += 8) {
+    const i = y * stride + x * bpp;
+    seen.add((out[i] >> 3) << 10 | (out[i + 1] >> 3) << 5 | (out[i + 2] >> 3));
+  }
+  return { width, height, colours: seen.size };
+}
+
+// ---- the native trace ----
+function nativeTrace(script) {
+  const dir = fs.mkdtempSync(path.join(opt.out, 'native-'));
+  const r = spawnSync(path.resolve(opt.native), ['--headless', '--seed', opt.seed, '--script', path.resolve(script), '--trace', '-'],
+    { cwd: dir, encoding: 'utf8', maxBuffer: 64 << 20 });
+  fs.rmSync(dir, { recursive: true, force: true });
+  if (r.status !== 0) throw new Error(`native run failed (${r.status}): ${r.stderr}`);
+  return r.stdout.split('\n').filter((l) => l.startsWith('{'));
+}
+
+// ---- the browser ----
+const chromeArgs = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
+  `--window-size=${W},${H}`, '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid && process.getuid() === 0) chromeArgs.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: opt.chromium, args: chromeArgs, headless: true,
+  defaultViewport: { width: W, height: H, hasTouch: true } });
+
+const keyOf = { back: 'Escape', escape: 'Escape', space: ' ', enter: 'Enter', backspace: 'Backspace', tab: 'Tab',
+  left: 'ArrowLeft', right: 'ArrowRight', up: 'ArrowUp', down: 'ArrowDown' };
+
+async function browserRun(script, shotDir) {
+  const page = await browser.newPage();
+  const trace = [], problems = [];
+  page.on('console', (m) => {
+    const t = m.text();
+    if (t.startsWith('{"t":')) trace.push(t);
+    else if (/script:\d+:|Aborted|exception/i.test(t)) problems.push(t);
+  });
+  page.on('pageerror', (e) => problems.push(String(e)));
+  const cdp = await page.createCDPSession();
+  await page.goto(base + `index.html?seed=${opt.seed}`);
+  await page.waitForFunction('window.zuvaReady === true', { timeout: 60000 });
+
+  const step = (n) => page.evaluate((k) => Module._zuva_step(k), n);
+  const command = (line, n) => page.evaluate((l, k) => Module.ccall('zuva_command', 'number', ['string', 'number'], [l, k]), line, n);
+  const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: type === 'touchEnd' ? [] : [{ ...toPage(x, y), id: 1 }] });
+  const shots = [];
+
+  const lines = fs.readFileSync(script, 'utf8').split('\n');
+  for (let i = 0; i < lines.length; i++) {
+    const text = lines[i].trim();
+    const w = text.split(/\s+/);
+    const n = w.slice(1).map(Number);
+    switch (w[0]) {
+      case 'tap': await touch('touchStart', n[0], n[1]); await touch('touchEnd', n[0], n[1]); await step(1); break;
+      case 'down': await touch('touchStart', n[0], n[1]); await step(1); break;
+      case 'move': await touch('touchMove', n[0], n[1]); await step(1); break;
+      case 'up': await touch('touchEnd', n[0], n[1]); await step(1); break;
+      case 'drag': {
+        // As the driver's drag: down, a move every frame to the far point, up; one frame each.
+        const [x1, y1, x2, y2, s] = n;
+        const frames = Math.max(0, Math.ceil(s * 60 - 1e-6));
+        await touch('touchStart', x1, y1); await step(1);
+        for (let f = 1; f <= frames; f++) {
+          await touch('touchMove', x1 + ((x2 - x1) * f) / frames, y1 + ((y2 - y1) * f) / frames); await step(1);
+        }
+        await touch('touchEnd', x2, y2); await step(1);
+        break;
+      }
+      case 'key': {
+        const k = keyOf[w[1]] || w[1];
+        await page.keyboard.down(k); await page.keyboard.up(k); await step(1);
+        break;
+      }
+      case 'screenshot': {
+        const file = path.join(shotDir, path.basename(text.slice('screenshot'.length).trim()));
+        await page.screenshot({ path: file });
+        shots.push({ file, ...pngStats(fs.readFileSync(file)) });
+        break;
+      }
+      default: {
+        const code = await command(lines[i], i + 1);
+        if (code !== 0) problems.push(`${script}:${i + 1}: the page refused "${text}" (${code})`);
+      }
+    }
+  }
+  await page.evaluate(() => Module._zuva_step(0));
+  await new Promise((r) => setTimeout(r, 50));  // the last console lines
+  await page.close();
+  return { trace, problems, shots };
+}
+
+// Frame waits in the driver round up with a tiny tolerance, as framesFor does.
+let passed = 0, failed = 0;
+for (const script of opt.scripts) {
+  const name = path.basename(script, '.txt');
+  const shotDir = path.join(opt.out, name);
+  fs.mkdirSync(shotDir, { recursive: true });
+  const t0 = Date.now();
+  const want = nativeTrace(script);
+  const got = await browserRun(script, shotDir);
+  const why = [...got.problems];
+  const n = Math.max(want.length, got.trace.length);
+  for (let i = 0; i < n && why.length < 4; i++) {
+    if (want[i] !== got.trace[i]) why.push(`trace line ${i + 1}:\n    native:  ${want[i] ?? '(none)'}\n    browser: ${got.trace[i] ?? '(none)'}`);
+  }
+  if (!want.some((l) => l.includes('"ev":"scene"'))) why.push('the native trace shows no scene');
+  for (const s of got.shots) {
+    if (s.colours < 8) why.push(`${path.basename(s.file)}: a blank screen (${s.colours} colours)`);
+  }
+  fs.writeFileSync(path.join(shotDir, 'browser.trace'), got.trace.join('\n') + '\n');
+  fs.writeFileSync(path.join(shotDir, 'native.trace'), want.join('\n') + '\n');
+  const secs = ((Date.now() - t0) / 1000).toFixed(1);
+  if (why.length === 0) {
+    passed++;
+    console.log(`ok    ${name}: ${want.length} trace lines alike, ${got.shots.length} screenshots drawn (${secs} s)`);
+  } else {
+    failed++;
+    console.log(`FAIL  ${name} (${secs} s)\n  ${why.join('\n  ')}`);
+  }
+}
+await browser.close();
+server.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -109,6 +109,12 @@ TEST_F(AudioTest, MutingSilencesTheMixerNotTheGame) {
     audio->setMuted(false);
     EXPECT_EQ(Mix_VolumeMusic(-1), 38);  // 0.3 of the mixer's 128
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    // The platform's mute option reaches the mixer it opens.
+    start(64, 48, true, true);
+    auto* muted = dynamic_cast<plat::MixerAudio*>(&h_.engine.audio());
+    ASSERT_TRUE(muted);
+    EXPECT_TRUE(muted->muted());
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
 }
 
 }  // namespace

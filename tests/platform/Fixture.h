@@ -38,13 +38,14 @@ protected:
         fs::remove_all(dir);
     }
 
-    void start(int w, int h, bool audio = false) {
+    void start(int w, int h, bool audio = false, bool mute = false) {
         platform.reset();
         plat::Options o;
         o.headless = true;
         o.width = w;
         o.height = h;
         o.audio = audio;
+        o.mute = mute;
         o.assetDir = (dir / "assets").string();
         o.writableDir = (dir / "data").string();
         std::string error;

@@ -4,7 +4,8 @@ BUILD_SAN  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-CONFIGURE   = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+# CMAKE_ARGS come last, so that they win over the defaults of each target.
+CONFIGURE   = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: play test deps deps-play build build-sanitize assets-sheet bench clean
 
@@ -18,7 +19,7 @@ deps-play:
 # benchmarks come with `make test` and `make bench`.
 .PHONY: game install
 game: deps-play
-	@[ -f $(BUILD)/CMakeCache.txt ] || $(CONFIGURE) -DZUVA_BUILD_TESTS=OFF -DZUVA_BUILD_BENCH=OFF
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(CONFIGURE) -DZUVA_BUILD_TESTS=OFF -DZUVA_BUILD_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target zuva assets icons
 
 play: game
@@ -44,7 +45,7 @@ deb-check: deb
 	@scripts/check-deb build-deb
 
 build: deps
-	$(CONFIGURE) -DZUVA_BUILD_TESTS=ON -DZUVA_BUILD_BENCH=ON > /dev/null
+	$(CONFIGURE) -DZUVA_BUILD_TESTS=ON -DZUVA_BUILD_BENCH=ON $(CMAKE_ARGS) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build

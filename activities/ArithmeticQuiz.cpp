@@ -34,12 +34,10 @@ constexpr double kWrongRestThen = 0.8;
 
 ArithmeticQuiz::ArithmeticQuiz(const ArithmeticContent& content) : NumberKeypadRound(), content_(content) {}
 
-bool ArithmeticQuiz::init() {
+void ArithmeticQuiz::drawRound() { answerOrder = shuffledOrder(kAnswers, kLeastAnswer); }
+
+void ArithmeticQuiz::buildPlayArea() {
     using namespace eng::act;
-    if (!NumberKeypadRound::init()) return false;
-    attachPanel();
-    answerOrder = shuffledOrder(kAnswers, kLeastAnswer);
-    dressFrame();
     buildKeypad();
 
     const int answer = answerOrder[0];
@@ -66,9 +64,6 @@ bool ArithmeticQuiz::init() {
                 label->runAction(sequence(delay(kQuestionAfter), fadeTo(0.5, 255)));
         },
         kFrameRow.playAreaAfter, "showQuestion");
-
-    startFrame();
-    return true;
 }
 
 void ArithmeticQuiz::computerArrived() { numberButtons.fadeIn(0.1, 0.1); }
@@ -87,6 +82,6 @@ void ArithmeticQuiz::numberTapped(int number) {
     questionLabel->setString(std::to_string(answer));
     questionLabel->runAction(easeBackOut(scaleTo(0.5, 1)));
     panel->ParticleShow(computer->getPosition() + eng::Vec2{0, kBurstAbove}, false);
-    background->runAction(sequence(delay(kNextRoundAfter), call([this] { nextRound(*this, content_.nextScene); }),
+    background->runAction(sequence(delay(kNextRoundAfter), call([this] { nextRound(content_.nextScene); }),
                                    delay(kFadeCover)));
 }

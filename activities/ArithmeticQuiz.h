@@ -21,11 +21,6 @@ struct ArithmeticContent {
 };
 
 class ArithmeticQuiz : public NumberKeypadRound {
-public:
-    // The round's answer (3 to 20) is drawn after the panel; the keypad, then the question,
-    // transparent until createPlayArea.
-    bool init() override;
-
 protected:
     explicit ArithmeticQuiz(const ArithmeticContent& content);
 
@@ -36,6 +31,10 @@ protected:
     eng::Label* questionLabel = nullptr;  // tagged with the answer
 
 private:
+    // The round's answer, 3 to 20.
+    void drawRound() override;
+    // The keypad, then the question, transparent until createPlayArea.
+    void buildPlayArea() override;
     void computerArrived() override;
     void numberTapped(int number) override;
     int rightNumber() const override { return questionLabel->getTag(); }

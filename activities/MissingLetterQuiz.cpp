@@ -8,13 +8,7 @@
 namespace {
 
 // The whole frame, with the computer's entrance; the play area comes 1 s after creation.
-constexpr FrameRow kFrameRow{.background = "Common_BG.png",
-                             .butterflies = true,
-                             .objects = BackgroundObjects::PopIn,
-                             .starlight = true,
-                             .computer = ComputerStand::Entrance,
-                             .playAreaAfter = 1,
-                             .wander = true};
+constexpr FrameRow kFrameRow = FrameRow::entrance(1);
 
 constexpr eng::Vec2 kPicturePlace{506, 616};
 constexpr float kWordY = 465;
@@ -45,16 +39,15 @@ void blink(eng::Label& blank) {
 MissingLetterQuiz::MissingLetterQuiz(const MissingLetterContent& content)
     : ActivityFrame(kFrameRow), content_(content) {}
 
-bool MissingLetterQuiz::init() {
-    if (!ActivityFrame::init()) return false;
+void MissingLetterQuiz::drawRound() {
     filledBlanks = 0;
     wordIndex = static_cast<int>(eng::Engine::current().random().draw32() % content_.words->size());
-    const std::string& word = (*content_.words)[static_cast<size_t>(wordIndex)];
-    wordLength = static_cast<int>(word.size());
-    attachPanel();
+    wordLength = static_cast<int>((*content_.words)[static_cast<size_t>(wordIndex)].size());
     letterOrder = shuffledOrder(wordLength);
-    dressFrame();
+}
 
+void MissingLetterQuiz::buildPlayArea() {
+    const std::string& word = (*content_.words)[static_cast<size_t>(wordIndex)];
     letterButtons = Keyboard::letters(*this, !IsComputerCome);
 
     objectPicture = addChild(eng::Sprite::create(numbered(content_.pictureFile, wordIndex)));
@@ -77,9 +70,6 @@ bool MissingLetterQuiz::init() {
         label.setString(kBlank);
     }
     blink(currentBlank());
-
-    startFrame();
-    return true;
 }
 
 float MissingLetterQuiz::wordStart() const {
@@ -150,7 +140,7 @@ void MissingLetterQuiz::wordComplete() {
     for (size_t i = 0; i < letterLabels.size(); ++i)
         if (!letterLabels[i]->getString().empty()) wordJump(*letterLabels[i], 0.2 * static_cast<double>(i));
     background->runAction(
-        sequence(delay(kNextRoundAfter), call([this] { nextRound(*this, content_.nextScene); })));
+        sequence(delay(kNextRoundAfter), call([this] { nextRound(content_.nextScene); })));
 }
 
 // Out to one side turning, and back: 2 s, ending where it began. The side is a coin toss.

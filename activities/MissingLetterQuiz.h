@@ -40,13 +40,13 @@ struct MissingLetterContent {
 };
 
 class MissingLetterQuiz : public ActivityFrame {
-public:
-    bool init() override;
-
 protected:
     explicit MissingLetterQuiz(const MissingLetterContent& content);
 
 private:
+    // The word, then which of its letters are blanked out and in which order.
+    void drawRound() override;
+    void buildPlayArea() override;
     void revealPlayArea() override;
     void computerArrived() override;
     void touchBegan(eng::Vec2 at) override;

@@ -11,13 +11,7 @@ class NumberKeypadRound : public ActivityFrame {
 protected:
     // The three share their row of the frame: the whole dressing, the computer's entrance, the
     // play area opening 1 s after creation.
-    static constexpr FrameRow kFrameRow{.background = "Common_BG.png",
-                                        .butterflies = true,
-                                        .objects = BackgroundObjects::PopIn,
-                                        .starlight = true,
-                                        .computer = ComputerStand::Entrance,
-                                        .playAreaAfter = 1,
-                                        .wander = true};
+    static constexpr FrameRow kFrameRow = FrameRow::entrance(1);
 
     NumberKeypadRound() : ActivityFrame(kFrameRow) {}
 

@@ -23,7 +23,7 @@ protected:
     PictureWordQuiz(const FrameRow& row, const PictureWordContent& content) : ActivityFrame(row), content_(content) {}
 
     // The word (hidden), the picture waiting above the screen with its glow, the keys.
-    void buildPlayArea();
+    void buildPlayArea() override;
     // The right key: the activity's own steps.
     virtual void rightAnswer(int key) = 0;
 

@@ -28,10 +28,7 @@ void ThreeChoiceQuiz::buildAnswerButtons() {
     answerButtons[0]->setTag(kRightTag);
 }
 
-void ThreeChoiceQuiz::startRound() {
-    schedule([this] { RandomEffect(); }, kBlinkEvery, "RandomEffect");
-    startFrame();
-}
+void ThreeChoiceQuiz::startBlinking() { schedule([this] { RandomEffect(); }, kBlinkEvery, "RandomEffect"); }
 
 void ThreeChoiceQuiz::growButtons() {
     using namespace eng::act;

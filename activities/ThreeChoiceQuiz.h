@@ -32,11 +32,11 @@ protected:
     ThreeChoiceQuiz(const FrameRow& row, const ThreeChoiceContent& content) : ActivityFrame(row), content_(content) {}
 
     // The round's choices, then the slots, each from its own shuffle.
-    void drawRound();
+    void drawRound() override;
     // The three buttons in their slots at scale 0; the round's own is tagged kRightTag.
     void buildAnswerButtons();
-    // RandomEffect every 5 s, then the frame's schedules, squeeze and listeners.
-    void startRound();
+    // RandomEffect every 5 s, from the end of the play area's building.
+    void startBlinking();
     // Button j grows after 0.3 * j s.
     void growButtons();
     // The first step of a right answer, before the subject flashes.

@@ -9,13 +9,7 @@
 namespace {
 
 // Everything is in place from creation on: no entrance, no pop-in, no createPlayArea.
-constexpr FrameRow kFrameRow{.background = "Common_BG.png",
-                             .butterflies = true,
-                             .objects = BackgroundObjects::FullScale,
-                             .starlight = true,
-                             .computer = ComputerStand::InPlace,
-                             .playAreaAfter = 0,
-                             .wander = true};
+constexpr FrameRow kFrameRow = FrameRow::inPlace();
 
 // The first 24 objects of activity 1.
 constexpr int kObjects = 24;
@@ -41,14 +35,13 @@ std::unique_ptr<eng::Scene> View11_JigsawFindObject::scene() {
 
 View11_JigsawFindObject::View11_JigsawFindObject() : ActivityFrame(kFrameRow) {}
 
-bool View11_JigsawFindObject::init() {
-    using namespace eng::act;
-    if (!ActivityFrame::init()) return false;
-    attachPanel();
+void View11_JigsawFindObject::drawRound() {
     objectOrder = shuffledOrder(kObjects);
     slotOrder = shuffledOrder(kPieces);
-    dressFrame();
+}
 
+void View11_JigsawFindObject::buildPlayArea() {
+    using namespace eng::act;
     const int asked = objectOrder[0];
     silhouette = addChild(eng::Sprite::create(numbered(kPicture, asked)));
     silhouette->setAnchorPoint(kStandOnBottom);
@@ -66,9 +59,6 @@ bool View11_JigsawFindObject::init() {
         piece->setTag(objectOrder[i]);
         pieces[i] = piece;
     }
-
-    startFrame();
-    return true;
 }
 
 // The piece of the silhouette's object dragged onto it; a solved piece is out of reach.
@@ -114,5 +104,5 @@ void View11_JigsawFindObject::touchEnded(eng::Vec2) {
     panel->ParticleShow(silhouette->getPosition(), false);
     piece.setPosition(kAway);
     silhouette->runAction(sequence(spawn(jumpBy(kHop, {0, 0}, kHopHeight, 1), tintTo(kHop, eng::Color3B::white())),
-                                   call([this] { nextRound(*this, &View11_JigsawFindObject::scene); })));
+                                   call([] { nextRound(&View11_JigsawFindObject::scene); })));
 }

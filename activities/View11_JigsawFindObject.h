@@ -14,10 +14,11 @@ class View11_JigsawFindObject : public ActivityFrame {
 public:
     static std::unique_ptr<eng::Scene> scene();
     View11_JigsawFindObject();
-    bool init() override;
     const char* typeName() const override { return "View11_JigsawFindObject"; }
 
 private:
+    void drawRound() override;
+    void buildPlayArea() override;
     void touchBegan(eng::Vec2 at) override;
     void touchMoved(eng::Vec2 at) override;
     void touchEnded(eng::Vec2 at) override;

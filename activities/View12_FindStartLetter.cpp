@@ -9,13 +9,7 @@
 namespace {
 
 // Everything is in place from creation on: no entrance, no pop-in, no createPlayArea.
-constexpr FrameRow kFrameRow{.background = "Common_BG.png",
-                             .butterflies = true,
-                             .objects = BackgroundObjects::FullScale,
-                             .starlight = true,
-                             .computer = ComputerStand::InPlace,
-                             .playAreaAfter = 0,
-                             .wander = true};
+constexpr FrameRow kFrameRow = FrameRow::inPlace();
 
 constexpr int kLetters = 26;  // object k's name starts with letter k
 // Picture, blank and answer sit this many window points below their design places.
@@ -39,13 +33,10 @@ std::unique_ptr<eng::Scene> View12_FindStartLetter::scene() {
 
 View12_FindStartLetter::View12_FindStartLetter() : ActivityFrame(kFrameRow) {}
 
-bool View12_FindStartLetter::init() {
-    using namespace eng::act;
-    if (!ActivityFrame::init()) return false;
-    letterIndex = eng::Engine::current().random().mersenneInt(0, kLetters - 1);
-    attachPanel();
-    dressFrame();
+void View12_FindStartLetter::drawRound() { letterIndex = eng::Engine::current().random().mersenneInt(0, kLetters - 1); }
 
+void View12_FindStartLetter::buildPlayArea() {
+    using namespace eng::act;
     letterButtons = Keyboard::letters(*this, false);
 
     objectPicture = addChild(eng::Sprite::create(numbered(kPicture, letterIndex)));
@@ -66,9 +57,6 @@ bool View12_FindStartLetter::init() {
     shadow(*answerLabel);
     answerLabel->setTag(letterIndex);
     answerLabel->runAction(repeatForever(jumpBy(1, {0, 0}, 30, 1)));
-
-    startFrame();
-    return true;
 }
 
 void View12_FindStartLetter::touchBegan(eng::Vec2 at) {

@@ -14,10 +14,11 @@ class View12_FindStartLetter : public ActivityFrame {
 public:
     static std::unique_ptr<eng::Scene> scene();
     View12_FindStartLetter();
-    bool init() override;
     const char* typeName() const override { return "View12_FindStartLetter"; }
 
 private:
+    void drawRound() override;
+    void buildPlayArea() override;
     void touchBegan(eng::Vec2 at) override;
     RoundAnswer answer() const override { return letterButtons.answer(letterIndex); }
 

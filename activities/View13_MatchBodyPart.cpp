@@ -63,12 +63,12 @@ std::unique_ptr<eng::Scene> View13_MatchBodyPart::scene() {
 
 View13_MatchBodyPart::View13_MatchBodyPart() : ActivityFrame(kFrameRow) {}
 
-bool View13_MatchBodyPart::init() {
-    if (!ActivityFrame::init()) return false;
+void View13_MatchBodyPart::drawRound() {
     pictureOrder = shuffledOrder(kPictures);
     slotOrder = shuffledOrder(kPairs);
-    attachPanel();
-    dressFrame();
+}
+
+void View13_MatchBodyPart::buildPlayArea() {
     title = addBodyPartTitle(*this, kTitle, kTitleSize);
 
     for (size_t i = 0; i < leftButtons.size(); ++i) {
@@ -95,9 +95,6 @@ bool View13_MatchBodyPart::init() {
     dragProbe->setScale(kProbeScale);
     hintHand = addChild(eng::Sprite::create(kHand));
     hintHand->setVisible(false);
-
-    startFrame();
-    return true;
 }
 
 void View13_MatchBodyPart::ViewStart() {
@@ -172,7 +169,7 @@ void View13_MatchBodyPart::touchMoved(eng::Vec2 at) {
                                             [](const eng::Sprite* b) { return b->getOpacity() == kMatched; });
         if (allMatched)
             background->runAction(sequence(delay(kNextRoundAfter),
-                                           call([this] { nextRound(*this, &View13_MatchBodyPart::scene); })));
+                                           call([] { nextRound(&View13_MatchBodyPart::scene); })));
         return;
     }
 }

@@ -16,13 +16,14 @@ class View13_MatchBodyPart : public ActivityFrame {
 public:
     static std::unique_ptr<eng::Scene> scene();
     View13_MatchBodyPart();
-    bool init() override;
     const char* typeName() const override { return "View13_MatchBodyPart"; }
 
     // The buttons grow in and the hand starts showing the first pair.
     void ViewStart();
 
 private:
+    void drawRound() override;
+    void buildPlayArea() override;
     void revealPlayArea() override { ViewStart(); }
     void touchBegan(eng::Vec2 at) override;
     void touchMoved(eng::Vec2 at) override;

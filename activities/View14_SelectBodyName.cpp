@@ -45,12 +45,12 @@ std::unique_ptr<eng::Scene> View14_SelectBodyName::scene() {
 
 View14_SelectBodyName::View14_SelectBodyName() : ActivityFrame(kFrameRow) {}
 
-bool View14_SelectBodyName::init() {
-    if (!ActivityFrame::init()) return false;
+void View14_SelectBodyName::drawRound() {
     pictureOrder = shuffledOrder(kBodyParts);
     slotOrder = shuffledOrder(kCards);
-    attachPanel();
-    dressFrame();
+}
+
+void View14_SelectBodyName::buildPlayArea() {
     title = addBodyPartTitle(*this, kTitle, kTitleSize);
 
     bodyPartPicture = addChild(eng::Sprite::create(numbered(kPicture, pictureOrder[0])));
@@ -70,9 +70,6 @@ bool View14_SelectBodyName::init() {
         namePictures[i] = name;
         cards[i] = card;
     }
-
-    startFrame();
-    return true;
 }
 
 void View14_SelectBodyName::ViewStart() {
@@ -113,5 +110,5 @@ void View14_SelectBodyName::judge(size_t i) {
                                        panel->Appretiation();
                                    }),
                                    delay(kNextRoundAfterPraise),
-                                   call([this] { nextRound(*this, &View14_SelectBodyName::scene); })));
+                                   call([] { nextRound(&View14_SelectBodyName::scene); })));
 }

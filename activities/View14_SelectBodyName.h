@@ -15,13 +15,14 @@ class View14_SelectBodyName : public ActivityFrame {
 public:
     static std::unique_ptr<eng::Scene> scene();
     View14_SelectBodyName();
-    bool init() override;
     const char* typeName() const override { return "View14_SelectBodyName"; }
 
     // The picture and the cards grow in.
     void ViewStart();
 
 private:
+    void drawRound() override;
+    void buildPlayArea() override;
     void revealPlayArea() override { ViewStart(); }
     void touchBegan(eng::Vec2 at) override;
     // Card 0 names the picture.

@@ -6,13 +6,7 @@
 namespace {
 
 // The whole frame, with the computer's entrance; the play area comes 2 s after creation.
-constexpr FrameRow kFrameRow{.background = "Common_BG.png",
-                             .butterflies = true,
-                             .objects = BackgroundObjects::PopIn,
-                             .starlight = true,
-                             .computer = ComputerStand::Entrance,
-                             .playAreaAfter = 2,
-                             .wander = true};
+constexpr FrameRow kFrameRow = FrameRow::entrance(2);
 
 constexpr int kObjects = 26;  // object k's name starts with letter k
 constexpr eng::Vec2 kPicturePlace{516, 605};
@@ -28,15 +22,7 @@ std::unique_ptr<eng::Scene> View1_SelectAlphabets::scene() {
 
 View1_SelectAlphabets::View1_SelectAlphabets() : PictureWordQuiz(kFrameRow, kContent) {}
 
-bool View1_SelectAlphabets::init() {
-    if (!PictureWordQuiz::init()) return false;
-    attachPanel();
-    objectOrder = shuffledOrder(kObjects);
-    dressFrame();
-    buildPlayArea();
-    startFrame();
-    return true;
-}
+void View1_SelectAlphabets::drawRound() { objectOrder = shuffledOrder(kObjects); }
 
 void View1_SelectAlphabets::rightAnswer(int key) {
     wordJump(*wordLabel);

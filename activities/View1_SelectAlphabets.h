@@ -11,9 +11,9 @@ class View1_SelectAlphabets : public PictureWordQuiz {
 public:
     static std::unique_ptr<eng::Scene> scene();
     View1_SelectAlphabets();
-    bool init() override;
     const char* typeName() const override { return "View1_SelectAlphabets"; }
 
 private:
+    void drawRound() override;
     void rightAnswer(int key) override;
 };

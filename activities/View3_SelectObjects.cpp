@@ -42,12 +42,7 @@ std::unique_ptr<eng::Scene> View3_SelectObjects::scene() {
 
 View3_SelectObjects::View3_SelectObjects() : ThreeChoiceQuiz(kFrameRow, kContent) {}
 
-bool View3_SelectObjects::init() {
-    if (!ThreeChoiceQuiz::init()) return false;
-    drawRound();
-    attachPanel();
-    dressFrame();
-
+void View3_SelectObjects::buildPlayArea() {
     const int asked = choiceOrder[0];
     auto word = eng::Label::createWithTTF(Objname1[static_cast<size_t>(asked)], "CooperBlackStd.ttf", kWordSize);
     word->setPosition({DesignX(kWordPlace.x), DesignY(kWordPlace.y) + kWordDrop});
@@ -65,9 +60,8 @@ bool View3_SelectObjects::init() {
         wordSparkle->stopSystem();
     }
 
-    startRound();
+    startBlinking();
     eng::Engine::current().ads().showBannerAd();
-    return true;
 }
 
 void View3_SelectObjects::revealPlayArea() {

@@ -13,10 +13,10 @@ class View3_SelectObjects : public ThreeChoiceQuiz {
 public:
     static std::unique_ptr<eng::Scene> scene();
     View3_SelectObjects();
-    bool init() override;
     const char* typeName() const override { return "View3_SelectObjects"; }
 
 private:
+    void buildPlayArea() override;
     void revealPlayArea() override;
     void rightAnswerBegins() override;
     void shakeSubject() override;

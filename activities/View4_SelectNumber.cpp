@@ -6,13 +6,7 @@
 namespace {
 
 // The whole frame, with the computer's entrance; the play area comes 2 s after creation.
-constexpr FrameRow kFrameRow{.background = "Common_BG.png",
-                             .butterflies = true,
-                             .objects = BackgroundObjects::PopIn,
-                             .starlight = true,
-                             .computer = ComputerStand::Entrance,
-                             .playAreaAfter = 2,
-                             .wander = true};
+constexpr FrameRow kFrameRow = FrameRow::entrance(2);
 
 constexpr int kNumbers = 20;  // index n stands for the number n + 1
 constexpr eng::Vec2 kPicturePlace{488, 607};
@@ -28,15 +22,7 @@ std::unique_ptr<eng::Scene> View4_SelectNumber::scene() {
 
 View4_SelectNumber::View4_SelectNumber() : PictureWordQuiz(kFrameRow, kContent) {}
 
-bool View4_SelectNumber::init() {
-    if (!PictureWordQuiz::init()) return false;
-    objectOrder = shuffledOrder(kNumbers);
-    attachPanel();
-    dressFrame();
-    buildPlayArea();
-    startFrame();
-    return true;
-}
+void View4_SelectNumber::drawRound() { objectOrder = shuffledOrder(kNumbers); }
 
 // The number is spoken before input is locked.
 void View4_SelectNumber::rightAnswer(int key) {

@@ -11,9 +11,9 @@ class View4_SelectNumber : public PictureWordQuiz {
 public:
     static std::unique_ptr<eng::Scene> scene();
     View4_SelectNumber();
-    bool init() override;
     const char* typeName() const override { return "View4_SelectNumber"; }
 
 private:
+    void drawRound() override;
     void rightAnswer(int key) override;
 };

@@ -54,14 +54,11 @@ std::unique_ptr<eng::Scene> View6_SelectNumber::scene() {
 
 View6_SelectNumber::View6_SelectNumber() : NumberKeypadRound() {}
 
-bool View6_SelectNumber::init() {
-    if (!NumberKeypadRound::init()) return false;
-    objectCount = drawBelow(kMostObjects) + 1;
-    attachPanel();
-    dressFrame();
-    buildKeypad();
+void View6_SelectNumber::drawRound() { objectCount = drawBelow(kMostObjects) + 1; }
 
-    // Every copy shows the same object; they stay invisible until the reveal.
+void View6_SelectNumber::buildPlayArea() {
+    buildKeypad();
+    // Every copy shows the same object.
     const int object = drawBelow(kObjects);
     const PictureLayout& layout = kLayouts[static_cast<size_t>(objectCount - 1)];
     for (int i = 0; i < objectCount; ++i) {
@@ -72,9 +69,6 @@ bool View6_SelectNumber::init() {
         picture->setPosition(DesignX(at.x), DesignY(at.y) + at.lift);
         countedObjects[static_cast<size_t>(i)] = picture;
     }
-
-    startFrame();
-    return true;
 }
 
 void View6_SelectNumber::revealPlayArea() {
@@ -107,5 +101,5 @@ void View6_SelectNumber::numberTapped(int number) {
     playOnce(numbered(kVoice, objectCount));
     praise(*panel, *background);
     // The background stays busy until the next round replaces this one.
-    background->runAction(sequence(delay(kNextRoundAfter), call([this] { nextRound(*this, &View6_SelectNumber::scene); })));
+    background->runAction(sequence(delay(kNextRoundAfter), call([] { nextRound(&View6_SelectNumber::scene); })));
 }

@@ -13,10 +13,12 @@ class View6_SelectNumber : public NumberKeypadRound {
 public:
     static std::unique_ptr<eng::Scene> scene();
     View6_SelectNumber();
-    bool init() override;
     const char* typeName() const override { return "View6_SelectNumber"; }
 
 private:
+    void drawRound() override;
+    // The keypad, then the pictures of one object, invisible until the reveal.
+    void buildPlayArea() override;
     void revealPlayArea() override;
     void computerArrived() override;
     void numberTapped(int number) override;

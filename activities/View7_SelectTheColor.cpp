@@ -6,13 +6,7 @@
 namespace {
 
 // The whole frame, with the computer's entrance; the play area comes 2 s after creation.
-constexpr FrameRow kFrameRow{.background = "Common_BG.png",
-                             .butterflies = true,
-                             .objects = BackgroundObjects::PopIn,
-                             .starlight = true,
-                             .computer = ComputerStand::Entrance,
-                             .playAreaAfter = 2,
-                             .wander = true};
+constexpr FrameRow kFrameRow = FrameRow::entrance(2);
 
 constexpr int kColours = 15;
 // Stands on the computer's screen by the middle of its bottom edge, so it grows and shakes
@@ -36,12 +30,7 @@ std::unique_ptr<eng::Scene> View7_SelectTheColor::scene() {
 
 View7_SelectTheColor::View7_SelectTheColor() : ThreeChoiceQuiz(kFrameRow, kContent) {}
 
-bool View7_SelectTheColor::init() {
-    if (!ThreeChoiceQuiz::init()) return false;
-    drawRound();
-    attachPanel();
-    dressFrame();
-
+void View7_SelectTheColor::buildPlayArea() {
     colourObject = addChild(eng::Sprite::create(numbered(kObjectFile, choiceOrder[0])));
     colourObject->setPosition({DesignX(kObjectPlace.x), DesignY(kObjectPlace.y)});
     colourObject->setAnchorPoint(kObjectAnchor);
@@ -50,8 +39,7 @@ bool View7_SelectTheColor::init() {
     subject = colourObject;
 
     buildAnswerButtons();
-    startRound();
-    return true;
+    startBlinking();
 }
 
 void View7_SelectTheColor::revealPlayArea() {

@@ -12,10 +12,10 @@ class View7_SelectTheColor : public ThreeChoiceQuiz {
 public:
     static std::unique_ptr<eng::Scene> scene();
     View7_SelectTheColor();
-    bool init() override;
     const char* typeName() const override { return "View7_SelectTheColor"; }
 
 private:
+    void buildPlayArea() override;
     void revealPlayArea() override;
 
     eng::Sprite* colourObject = nullptr;

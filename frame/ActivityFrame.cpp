@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "app/Globals.h"
+#include "app/LayerInput.h"
 #include "eng/Actions.h"
 #include "eng/Engine.h"
 #include "eng/ParticleSystem.h"
@@ -43,6 +44,16 @@ std::vector<int> shuffledOrder(int count, int first) {
     std::iota(order.begin(), order.end(), first);
     eng::Engine::current().random().shuffle(order);
     return order;
+}
+
+bool ActivityFrame::init() {
+    if (!eng::Layer::init()) return false;
+    drawRound();
+    attachPanel();
+    dressFrame();
+    buildPlayArea();
+    startFrame();
+    return true;
 }
 
 void ActivityFrame::attachPanel() {
@@ -92,26 +103,11 @@ void ActivityFrame::startFrame() {
 }
 
 void ActivityFrame::listen() {
-    auto& events = eng::Engine::current().events();
-    auto touches = eng::TouchListener::create();
-    touches->onTouchBegan = [this](eng::Touch* t) {
-        touchPoint = convertToNodeSpace(t->getLocation());
-        touchBegan(touchPoint);
-        return true;
-    };
-    touches->onTouchMoved = [this](eng::Touch* t) {
-        touchPoint = convertToNodeSpace(t->getLocation());
-        touchMoved(touchPoint);
-    };
-    touches->onTouchEnded = [this](eng::Touch* t) {
-        touchPoint = convertToNodeSpace(t->getLocation());
-        touchEnded(touchPoint);
-    };
-    events.addListener(std::move(touches), this);
-    events.setEnabled(true);
-    auto keys = eng::KeyListener::create();
-    keys->onKeyReleased = [this](eng::KeyCode k) { keyReleased(k); };
-    events.addListener(std::move(keys), this);
+    listenForInput(*this, touchPoint,
+                   {.touchBegan = [this](eng::Vec2 at) { touchBegan(at); },
+                    .touchMoved = [this](eng::Vec2 at) { touchMoved(at); },
+                    .touchEnded = [this](eng::Vec2 at) { touchEnded(at); },
+                    .keyReleased = [this](eng::KeyCode k) { keyReleased(k); }});
 }
 
 void ActivityFrame::createPlayArea() {

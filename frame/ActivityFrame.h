@@ -1,15 +1,13 @@
 #pragma once
 // The skeleton every activity round stands on. An activity states its row of the frame table
 // (which pieces of the common dressing it has, whether the computer makes its entrance, when
-// its play area is revealed) and builds its round in the frame's order:
+// its play area is revealed) and supplies its pieces; the frame builds every round in one order:
 //
-//   ActivityFrame::init()   base creation
-//   attachPanel()           the SettingPanel at z 10, IsLoadingSceenOpn set
-//   dressFrame()            the common dressing of the row
-//   ... the activity's own play area ...
-//   startFrame()            createPlayArea and BGObjEffect scheduled, the squeeze, the listeners
-//
-// An activity may draw its round's random numbers before or after attachPanel().
+//   drawRound()       the activity's random draws for the round
+//   the panel         the SettingPanel at z 10, IsLoadingSceenOpn set
+//   the dressing      the common dressing of the row
+//   buildPlayArea()   the activity's own play area (its own schedules start here)
+//   the start         createPlayArea and BGObjEffect scheduled, the squeeze, the listeners
 
 #include <array>
 #include <memory>
@@ -39,11 +37,28 @@ struct FrameRow {
     ComputerStand computer = ComputerStand::Entrance;
     double playAreaAfter = 0;  // seconds after creation; 0: the activity has no createPlayArea
     bool wander = true;        // BGObjEffect, 3 s after creation
+
+    // The rows most activities share.
+    // The whole dressing and the computer's entrance; the play area `after` s after creation.
+    static constexpr FrameRow entrance(double after) {
+        FrameRow row;
+        row.playAreaAfter = after;
+        return row;
+    }
+    // The whole dressing in place from creation on: no entrance, no pop-in, no createPlayArea.
+    static constexpr FrameRow inPlace() {
+        FrameRow row;
+        row.objects = BackgroundObjects::FullScale;
+        row.computer = ComputerStand::InPlace;
+        return row;
+    }
 };
 
 // Every activity states its own answer (ActivityAnswer) beside its code.
 class ActivityFrame : public eng::Layer, public ActivityAnswer {
 public:
+    // Builds the round in the frame's order; an activity supplies its pieces, not the order.
+    bool init() final;
     const eng::Node* leaveButton() const override { return panel ? panel->levelButton() : nullptr; }
 
     // The common opening, then the activity's reveal: at once when the computer is already in
@@ -55,10 +70,10 @@ public:
 protected:
     explicit ActivityFrame(const FrameRow& row) : row_(row) {}
 
-    bool init() override { return eng::Layer::init(); }
-    void attachPanel();
-    void dressFrame();
-    void startFrame();
+    // The round's random draws, before anything is made.
+    virtual void drawRound() {}
+    // The activity's own play area, over the dressing.
+    virtual void buildPlayArea() = 0;
 
     // The activity's own reveal of its play area.
     virtual void revealPlayArea() {}
@@ -79,6 +94,9 @@ protected:
     eng::Vec2 touchPoint;
 
 private:
+    void attachPanel();
+    void dressFrame();
+    void startFrame();
     void listen();
 
     FrameRow row_;

@@ -50,7 +50,7 @@ void praise(SettingPanel& panel, eng::Node& background) {
 void rightAnswerGrow(eng::Node& target, SceneFactory nextScene, double pause) {
     const float scale = target.getScale();
     target.runAction(sequence(easeBackIn(scaleTo(0.5, scale + 0.25f)), scaleTo(0.3, scale), delay(pause),
-                              call([&target, nextScene] { nextRound(target, nextScene); })));
+                              call([nextScene] { nextRound(nextScene); })));
 }
 
 void wrongShake(eng::Node& target) {
@@ -60,10 +60,4 @@ void wrongShake(eng::Node& target) {
     target.runAction(repeat(sequence(rotateBy(0.2, 10), rotateBy(0.2, -10), rotateBy(0.2, -10), rotateBy(0.2, 10)), 2));
 }
 
-void nextRound(const eng::Node& round, SceneFactory nextScene) {
-    auto& director = eng::Engine::current().director();
-    // Making the next round already counts a panel and switches input on: only the round on
-    // screen may do it.
-    if (round.getScene() != director.getRunningScene()) return;
-    director.replaceScene(nextScene(), 1.0);
-}
+void nextRound(SceneFactory nextScene) { eng::Engine::current().director().replaceScene(nextScene, 1.0); }

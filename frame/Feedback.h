@@ -33,6 +33,6 @@ void praise(SettingPanel& panel, eng::Node& background);
 void rightAnswerGrow(eng::Node& target, SceneFactory nextScene, double pause = 0.5);
 // The target swells by 0.1 and settles while it wobbles; input comes back 1.5 s after the start.
 void wrongShake(eng::Node& target);
-// A fresh instance of the activity replaces the round that `round` belongs to (1 s fade). A
-// round that is no longer on screen does not move on.
-void nextRound(const eng::Node& round, SceneFactory nextScene);
+// A fresh instance of the activity replaces the round (1 s fade). Asked for by a round that is
+// no longer on screen, it is ignored before the next round is made (the director sees to it).
+void nextRound(SceneFactory nextScene);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/Globals.h"
+#include "app/LayerInput.h"
 #include "app/Screens.h"
 #include "eng/Actions.h"
 #include "eng/Engine.h"
@@ -36,21 +37,14 @@ bool SettingPanel::init() {
         CountPlayAreaForFullAdd = 0;
     }
 
-    auto& events = eng::Engine::current().events();
-    auto touches = eng::TouchListener::create();
-    touches->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    touches->onTouchMoved = [this](eng::Touch* t) { touchPoint_ = convertToNodeSpace(t->getLocation()); };
-    touches->onTouchEnded = [this](eng::Touch* t) { touchPoint_ = convertToNodeSpace(t->getLocation()); };
-    events.addListener(std::move(touches), this);
-    events.setEnabled(true);
-    auto keys = eng::KeyListener::create();
-    keys->onKeyReleased = [this](eng::KeyCode k) { onKeyReleased(k); };
-    events.addListener(std::move(keys), this);
+    // Every touch is claimed but never swallowed: the activity under the panel hears it too.
+    listenForInput(*this, touchPoint_,
+                   {.touchBegan = [this](eng::Vec2) { onTouchBegan(); },
+                    .keyReleased = [this](eng::KeyCode k) { onKeyReleased(k); }});
     return true;
 }
 
-bool SettingPanel::onTouchBegan(eng::Touch* touch) {
-    touchPoint_ = convertToNodeSpace(touch->getLocation());
+void SettingPanel::onTouchBegan() {
     if (levelButton_->getBoundingBox().containsPoint(touchPoint_)) {
         auto& engine = eng::Engine::current();
         engine.audio().stopAllEffects();
@@ -59,17 +53,15 @@ bool SettingPanel::onTouchBegan(eng::Touch* touch) {
         const float sy = levelButton_->getScaleY();
         levelButton_->runAction(eng::act::sequence(eng::act::scaleTo(0.15, sx * 0.1f, sy * 0.1f),
                                                    eng::act::scaleTo(0.15, sx, sy)));
-        engine.director().replaceScene(createLoadingScene(), 1.0);
+        engine.director().replaceScene(createLoadingScene, 1.0);
     }
-    // Claimed but never swallowed: the activity under the panel hears the same touch.
-    return true;
 }
 
 void SettingPanel::onKeyReleased(eng::KeyCode key) {
     if (key != eng::KeyCode::Back) return;
     auto& engine = eng::Engine::current();
     engine.events().setEnabled(false);
-    engine.director().replaceScene(createLevelScene(), 1.0);
+    engine.director().replaceScene(createLevelScene, 1.0);
 }
 
 void SettingPanel::ParticleShow(eng::Vec2 position, bool flag) {

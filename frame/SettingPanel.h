@@ -25,7 +25,8 @@ public:
     eng::Sprite* levelButton() const { return levelButton_; }
 
 private:
-    bool onTouchBegan(eng::Touch* touch);
+    // At the touch point, touchPoint_.
+    void onTouchBegan();
     void onKeyReleased(eng::KeyCode key);
 
     eng::Sprite* levelButton_ = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "app/LayerInput.h"
 #include "eng/Actions.h"
 #include "eng/Engine.h"
 #include "eng/Events.h"
@@ -104,15 +105,8 @@ bool HomeScreen::init() {
 
     if (KRO_isIphone5) setScaleX(kSqueeze);
 
-    auto touch = TouchListener::create();
-    touch->onTouchBegan = [this](Touch* t) { return onTouchBegan(t->getLocation()); };
-    touch->onTouchMoved = [this](Touch* t) { location_ = convertToNodeSpace(t->getLocation()); };
-    touch->onTouchEnded = [this](Touch* t) { location_ = convertToNodeSpace(t->getLocation()); };
-    engine.events().addListener(std::move(touch), this);
-    engine.events().setEnabled(true);
-    auto keys = KeyListener::create();
-    keys->onKeyReleased = [](KeyCode) {};  // the back key means nothing on the title screen
-    engine.events().addListener(std::move(keys), this);
+    // The back key means nothing on the title screen.
+    listenForInput(*this, location_, {.touchBegan = [this](Vec2) { onTouchBegan(); }});
     return true;
 }
 
@@ -149,10 +143,9 @@ void HomeScreen::RandomEffect() {
     scheduleOnce([this] { RandomEffect(); }, 3.0, "RandomEffect");
 }
 
-bool HomeScreen::onTouchBegan(eng::Vec2 at) {
+void HomeScreen::onTouchBegan() {
     using namespace eng;
     Engine& engine = Engine::current();
-    location_ = convertToNodeSpace(at);
 
     if (MS_Play->getBoundingBox().containsPoint(location_)) {
         // One way out: nothing else may be heard until the loading screen switches input back on.
@@ -168,7 +161,7 @@ bool HomeScreen::onTouchBegan(eng::Vec2 at) {
         MS_Play->runAction(act::sequence(
             act::easeIn(act::sequence(act::scaleTo(0.2, x * 0.8f, y * 1.1f), act::scaleTo(0.2, x * 1.05f, y * 0.85f), act::scaleTo(0.2, x, y)),
                         1.0),
-            act::call([] { Engine::current().director().replaceScene(LoadingScreen::scene(), 1.0); })));
+            act::call([] { Engine::current().director().replaceScene(LoadingScreen::scene, 1.0); })));
     } else if (MS_Sound->getBoundingBox().containsPoint(location_)) {
         engine.audio().playEffect("other button.mp3");
         MS_Sound->runAction(act::sequence(act::scaleTo(0.2, DesignX(1) * 0.9f, DesignY(1) * 0.9f), act::scaleTo(0.2, DesignX(1), DesignY(1)),
@@ -182,7 +175,6 @@ bool HomeScreen::onTouchBegan(eng::Vec2 at) {
                                            act::call([this] { Call_ShareOption(); })));
         }
     }
-    return true;
 }
 
 void HomeScreen::toggleSound() {

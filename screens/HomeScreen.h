@@ -28,7 +28,8 @@ public:
     static constexpr uint8_t kShareBusy = 254;
 
 private:
-    bool onTouchBegan(eng::Vec2 at);
+    // At the touch point, location_.
+    void onTouchBegan();
     void toggleSound();
 
     eng::Sprite* MS_BG = nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/Activities.h"
 #include "app/Globals.h"
+#include "app/LayerInput.h"
 #include "eng/Actions.h"
 #include "eng/Engine.h"
 #include "eng/Events.h"
@@ -61,44 +62,37 @@ bool LevelScreen::init() {
         LVL_Home_btn->setScaleX(0.8f);
     }
 
-    auto touch = TouchListener::create();
-    touch->onTouchBegan = [this](Touch* t) { return onTouchBegan(t->getLocation()); };
-    touch->onTouchMoved = [this](Touch* t) { location_ = convertToNodeSpace(t->getLocation()); };
-    touch->onTouchEnded = [this](Touch* t) { onTouchEnded(t->getLocation()); };
-    engine.events().addListener(std::move(touch), this);
-    engine.events().setEnabled(true);
-    auto keys = KeyListener::create();
-    keys->onKeyPressed = [this](KeyCode key) {
-        if (key == KeyCode::Left || key == KeyCode::WheelBack) stepCards(-1);
-        if (key == KeyCode::Right || key == KeyCode::WheelForward) stepCards(1);
-    };
-    keys->onKeyReleased = [](KeyCode) {};  // the back key goes nowhere from here
-    engine.events().addListener(std::move(keys), this);
+    // The arrows and the wheel step the strip a card at a time; the back key goes nowhere from here.
+    listenForInput(*this, location_,
+                   {.touchBegan = [this](Vec2) { onTouchBegan(); },
+                    .touchEnded = [this](Vec2) { onTouchEnded(); },
+                    .keyPressed = [this](KeyCode key) {
+                        if (key == KeyCode::Left || key == KeyCode::WheelBack) stepCards(-1);
+                        if (key == KeyCode::Right || key == KeyCode::WheelForward) stepCards(1);
+                    }});
     return true;
 }
 
-bool LevelScreen::onTouchBegan(eng::Vec2 at) {
+void LevelScreen::onTouchBegan() {
     using namespace eng;
-    location_ = touchStart_ = convertToNodeSpace(at);
+    touchStart_ = location_;
     // Home works at any time, the opening glide included.
     if (LVL_Home_btn->getBoundingBox().containsPoint(location_) && LVL_Home_btn->getOpacity() == 255) {
         Engine& engine = Engine::current();
         engine.audio().playEffect("particle 1.mp3");
         LVL_Home_btn->setOpacity(254);
         LS_BG->runAction(act::delay(2.0));
-        engine.director().replaceScene(HomeScreen::scene(), 1.0);
+        engine.director().replaceScene(HomeScreen::scene, 1.0);
     }
-    return true;
 }
 
-void LevelScreen::onTouchEnded(eng::Vec2 at) {
+void LevelScreen::onTouchEnded() {
     using namespace eng;
-    location_ = convertToNodeSpace(at);
     if (location_.distance(touchStart_) >= kDragDistance) return;
     const Rect view{scrollView->getPosition(), viewSize};
     if (!view.containsPoint(location_) || LS_BG->getNumberOfRunningActions() > 0) return;
 
-    const Vec2 inContent = scrollView->convertToNodeSpace(at) - scrollView->getContentOffset();
+    const Vec2 inContent = scrollView->convertToNodeSpace(convertToWorldSpace(location_)) - scrollView->getContentOffset();
     for (int k = 1; k <= kLevelCount; ++k) {
         if (LVL_level[k - 1]->getBoundingBox().containsPoint(inContent)) {
             selectLevel(k);
@@ -132,12 +126,10 @@ void LevelScreen::selectLevel(int k) {
     engine.audio().playEffect("particle 1.mp3");
     button->runAction(act::sequence(act::easeBackOut(act::scaleTo(0.3, 0.9f)), act::scaleTo(0.3, 1), act::call([] {
                                         if (WhichLevel < 1 || WhichLevel > kLevelCount) return;
-                                        Engine& e = Engine::current();
-                                        auto next = createActivityScene(WhichLevel);
-                                        if (!next) {
-                                            e.log("level " + std::to_string(WhichLevel) + ": activity not there yet");
-                                            return;
-                                        }
-                                        e.director().replaceScene(std::move(next), 1.0);
+                                        Engine::current().director().replaceScene([] {
+                                            auto next = createActivityScene(WhichLevel);
+                                            if (!next) Engine::current().log("level " + std::to_string(WhichLevel) + ": activity not there yet");
+                                            return next;
+                                        }, 1.0);
                                     })));
 }

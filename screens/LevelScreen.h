@@ -30,8 +30,9 @@ public:
     static constexpr double kCardGlide = 0.3;
 
 private:
-    bool onTouchBegan(eng::Vec2 at);
-    void onTouchEnded(eng::Vec2 at);
+    // At the touch point, location_.
+    void onTouchBegan();
+    void onTouchEnded();
     void selectLevel(int k);
     void stepCards(int by);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "app/LayerInput.h"
 #include "eng/Actions.h"
 #include "eng/Engine.h"
 #include "eng/Events.h"
@@ -56,20 +57,10 @@ bool LoadingScreen::init() {
                                             if (IsLoadingSceenOpn) Engine::current().ads().showFullScreenAd();
                                         }),
                                         act::delay(3.0),
-                                        act::call([] { Engine::current().director().replaceScene(LevelScreen::scene(), 1.0); })));
+                                        act::call([] { Engine::current().director().replaceScene(LevelScreen::scene, 1.0); })));
 
-    auto touch = TouchListener::create();
-    touch->onTouchBegan = [this](Touch* t) {
-        location_ = convertToNodeSpace(t->getLocation());
-        return true;
-    };
-    touch->onTouchMoved = [this](Touch* t) { location_ = convertToNodeSpace(t->getLocation()); };
-    touch->onTouchEnded = [this](Touch* t) { location_ = convertToNodeSpace(t->getLocation()); };
-    engine.events().addListener(std::move(touch), this);
-    engine.events().setEnabled(true);
-    auto keys = KeyListener::create();
-    keys->onKeyReleased = [](KeyCode) {};
-    engine.events().addListener(std::move(keys), this);
+    // Touches and keys are heard, and nothing comes of them.
+    listenForInput(*this, location_, {});
     return true;
 }
 

@@ -57,12 +57,25 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
     engine_.notifySceneStarted(sceneName(*running_));
 }
 
+// A scene that has already been replaced may still have a callback in flight (its last action
+// step, say); its wish to move on came too late and is dropped.
+bool Director::asksForRunningScene() const {
+    const Node* origin = engine_.callOrigin();
+    return !origin || !running_ || origin->getScene() == running_.get();
+}
+
+void Director::replaceScene(const SceneMaker& makeScene, double fadeSeconds) {
+    if (!makeScene || !asksForRunningScene()) return;
+    install(makeScene(), fadeSeconds);
+}
+
 void Director::replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
+    if (!asksForRunningScene()) return;
+    install(std::move(scene), fadeSeconds);
+}
+
+void Director::install(std::unique_ptr<Scene> scene, double fadeSeconds) {
     if (!scene) return;
-    // A scene that has already been replaced may still have a callback in flight (its last
-    // action step, say); its wish to move on came too late and is dropped.
-    if (Node* origin = engine_.callOrigin(); origin && running_ && origin->getScene() != running_.get())
-        return;
     if (!running_) {
         runWithScene(std::move(scene));
         return;

@@ -49,18 +49,25 @@ TEST(Director, ReplacingFadesThroughBlackAndStartsTheNewSceneAtOnce) {
     EXPECT_GT(newFired, 15);
 }
 
-TEST(Director, AReplacementAskedForByAFrozenSceneIsIgnored) {
+TEST(Director, AReplacementAskedForByAFrozenSceneIsIgnoredBeforeItsSceneIsBuilt) {
     test::Harness h;
     auto* first = h.launch(createNode<FirstLayer>());
-    // The old scene's callback replaces the scene in the same frame the new scene took over.
+    int thirdsBuilt = 0;
+    // The old scene's callback replaces the scene in the same frame the new scene took over:
+    // once with a scene made beforehand, once with a maker, which is never called.
     first->runAction(act::sequence(act::delay(0.1), act::call([&] {
         h.engine.director().replaceScene(Scene::createWith(createNode<SecondLayer>()));
         h.engine.director().replaceScene(Scene::createWith(createNode<ThirdLayer>()));
+        h.engine.director().replaceScene([&] {
+            ++thirdsBuilt;
+            return Scene::createWith(createNode<ThirdLayer>());
+        });
     })));
     h.advance(0.2);
     EXPECT_EQ(h.sceneName(), "SecondLayer");
     h.advance(2);
     EXPECT_EQ(h.scenes.back(), "SecondLayer");
+    EXPECT_EQ(thirdsBuilt, 0);
 }
 
 TEST(Director, ReplacingFromInsideACallbackIsSafe) {

@@ -6,7 +6,9 @@
 // then, and it hears touches and keys from that moment on, all through the fade); the old one is
 // frozen (no schedules, actions or input) and shows while the screen fades to black, then the new
 // one shows while it fades back in; the old scene is destroyed when the fade ends. A replacement
-// asked for by a scene that is no longer the running one is ignored.
+// asked for by a scene that is no longer the running one is ignored; given a maker, the director
+// decides that before the next scene is built, so an ignored replacement builds nothing (a new
+// scene's creation has effects of its own).
 
 #include <functional>
 #include <memory>
@@ -46,6 +48,8 @@ public:
 
     // --- scenes -----------------------------------------------------------------------------
     void runWithScene(std::unique_ptr<Scene> scene);
+    using SceneMaker = std::function<std::unique_ptr<Scene>()>;
+    void replaceScene(const SceneMaker& makeScene, double fadeSeconds = 1.0);
     void replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds = 1.0);
     Scene* getRunningScene() const { return running_.get(); }
     Scene* getOutgoingScene() const { return outgoing_.get(); }
@@ -68,6 +72,10 @@ public:
     void reset();
 
 private:
+    // Whether the code asking for a replacement speaks for the running scene.
+    bool asksForRunningScene() const;
+    void install(std::unique_ptr<Scene> scene, double fadeSeconds);
+
     Engine& engine_;
     std::unique_ptr<View> view_;
     std::function<std::unique_ptr<View>(const std::string&)> viewMaker_;

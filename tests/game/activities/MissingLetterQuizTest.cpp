@@ -60,7 +60,7 @@ protected:
     double startLater() {
         start();
         IsComputerCome = true;
-        nextRound(round(), GetParam().scene);
+        nextRound(GetParam().scene);
         return h.engine.gameTime();
     }
 
@@ -134,7 +134,7 @@ TEST_P(MissingLetterTest, TheFirstRoundRevealsAfterTheComputerLaterRoundsAtOneSe
     h.advanceTo(2.0 + 0.2 * double(n - 1) + 0.52);
     EXPECT_NEAR(letters()[n - 1]->getScale(), 1, 0.01);
 
-    nextRound(round(), GetParam().scene);
+    nextRound(GetParam().scene);
     const double born = h.engine.gameTime();
     for (int k = 0; k < 26; ++k) EXPECT_EQ(key(k).getOpacity(), 255);
     h.advanceTo(born + 0.98);
@@ -264,7 +264,7 @@ TEST_P(MissingLetterTest, ATransparentKeyBeforeTheRevealIsJudged) {
 TEST_P(MissingLetterTest, EveryWordComesAndEachRoundBlanksTwoOfItsLetters) {
     start();
     IsComputerCome = true;
-    nextRound(round(), GetParam().scene);
+    nextRound(GetParam().scene);
     std::set<int> drawn;
     std::set<int> sides;
     bool sameLetterTwice = false;

@@ -149,7 +149,7 @@ TEST_P(NumberKeypadTest, KeysCarryTheirNumbersAndFadeInAfterTheFirstEntrance) {
     h.advanceTo(GetParam().keypadOpaqueAt + 0.02);
     for (int n = 1; n <= 20; ++n) EXPECT_EQ(key(n).getOpacity(), 255) << n;
 
-    nextRound(round(), GetParam().scene);
+    nextRound(GetParam().scene);
     for (int n = 1; n <= 20; ++n) EXPECT_EQ(key(n).getOpacity(), 255) << n;
 }
 

@@ -70,7 +70,7 @@ TEST_P(PictureWordQuizTest, TheFirstRoundWaitsForTheComputerThenLaterRoundsRevea
     h.advanceTo(3.0 + 0.1 * (GetParam().keys - 1) + 0.2 + 0.02);
     EXPECT_EQ(key(GetParam().keys - 1).getOpacity(), 255);
 
-    nextRound(round(), GetParam().scene);
+    nextRound(GetParam().scene);
     const double born = h.engine.gameTime();
     for (int k = 0; k < GetParam().keys; ++k) EXPECT_EQ(key(k).getOpacity(), 255);
     h.advanceTo(born + 1.98);

@@ -278,7 +278,7 @@ TEST_F(View3Test, TheLongWordsAreSmallerAndGrowFromTheirOwnScale) {
         EXPECT_FLOAT_EQ(word().getScale(), isLong ? 0.7f : 1.f) << Objname1[size_t(k)];
         if (isLong) longSeen.insert(k);
         if (longSeen.size() < 2) {
-            nextRound(round(), &View3_SelectObjects::scene);
+            nextRound(&View3_SelectObjects::scene);
             h.advance(1.1);
         }
     }
@@ -334,7 +334,7 @@ TEST_F(View7Test, TheFirstRoundWaitsForTheComputerThenLaterRoundsShowAtTwoSecond
     expectShown();
     EXPECT_TRUE(IsComputerCome);
 
-    nextRound(round(), &View7_SelectTheColor::scene);
+    nextRound(&View7_SelectTheColor::scene);
     const double born = h.engine.gameTime();
     EXPECT_EQ(must(spriteNamed("Common_Computer.png")).getPosition(), (eng::Vec2{510, 437}));
     h.advanceTo(born + 1.98);

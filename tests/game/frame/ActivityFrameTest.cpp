@@ -81,7 +81,7 @@ TEST_F(ActivityFrameTest, TheComputerComesInOncePerRunThenStaysInPlace) {
     EXPECT_FLOAT_EQ(first->theComputer()->getPositionX(), 510);
     EXPECT_EQ(first->reveals, 1);
 
-    nextRound(*first, &ProbeActivity::scene);
+    nextRound(&ProbeActivity::scene);
     auto* second = running();
     ASSERT_NE(second, first);
     EXPECT_FLOAT_EQ(second->theComputer()->getPositionX(), 510);

@@ -100,13 +100,16 @@ TEST_F(FeedbackTest, RightAnswerGrowMovesOnToAFreshRoundAfterOnePointThreeSecond
     EXPECT_NE(&round(), probe);
 }
 
+// A sequence's instant steps run on in the frame the first of them replaced the round: the
+// second comes from a round that has left the screen and makes nothing.
 TEST_F(FeedbackTest, ARoundThatHasLeftTheScreenDoesNotMoveOn) {
-    nextRound(*probe, &ProbeActivity::scene);
-    ASSERT_EQ(rounds("ProbeActivity"), 2);
     const int panels = CountPlayAreaForFullAdd;
-    nextRound(*probe, &ProbeActivity::scene);  // the old round, fading out
+    using namespace eng::act;
+    const auto next = [] { nextRound(&ProbeActivity::scene); };
+    target->runAction(sequence(delay(0.1), call(next), call(next)));
+    h.advance(0.2);
     EXPECT_EQ(rounds("ProbeActivity"), 2);
-    EXPECT_EQ(CountPlayAreaForFullAdd, panels);
+    EXPECT_EQ(CountPlayAreaForFullAdd, panels + 1);  // only the round that was made counts its panel
 }
 
 }  // namespace

@@ -14,13 +14,6 @@ public:
     static inline FrameRow row{};
     static std::unique_ptr<eng::Scene> scene() { return eng::Scene::createWith(eng::createNode<ProbeActivity>()); }
     ProbeActivity() : ActivityFrame(row) {}
-    bool init() override {
-        if (!ActivityFrame::init()) return false;
-        attachPanel();
-        dressFrame();
-        startFrame();
-        return true;
-    }
     const char* typeName() const override { return "ProbeActivity"; }
 
     SettingPanel* thePanel() const { return panel; }
@@ -31,6 +24,7 @@ public:
     int touches = 0;
 
 private:
+    void buildPlayArea() override {}
     void revealPlayArea() override { ++reveals; }
     void touchBegan(eng::Vec2) override { ++touches; }
     RoundAnswer answer() const override { return {}; }

@@ -66,6 +66,7 @@ void ActivityFrame::dressFrame() {
     const eng::Vec2 centre{win.width / 2, win.height / 2};
 
     background = addChild(eng::Sprite::create(row_.background));
+    background->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape
     background->setPosition(centre);
     addEmitter(*this, "BGParticle.plist", centre, 0);
     if (row_.butterflies) addEmitter(*this, "ButterflyPart.plist", {win.width / 2, -50}, 9);
@@ -83,6 +84,10 @@ void ActivityFrame::dressFrame() {
     }
     if (row_.computer != ComputerStand::None) {
         computer = addChild(eng::Sprite::create("Common_Computer.png"));
+        // The laptop holds the keyboards and the picture, which stand where the layout puts
+        // them: it stretches with the layout like a backdrop, so they stay on its screen and in
+        // its keyboard well on every window shape.
+        computer->setKeepsProportions(false);
         const bool offstage = row_.computer == ComputerStand::Entrance && !IsComputerCome;
         computer->setPosition(DesignX(kComputer.x) + (offstage ? kComputerOffstage : 0), DesignY(kComputer.y));
     }

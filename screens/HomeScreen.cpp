@@ -43,6 +43,7 @@ bool HomeScreen::init() {
     WhichLevel = 0;
 
     MS_BG = addChild(Sprite::create("MS_BG.png"));
+    MS_BG->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape
     MS_BG->setPosition(centre);
 
     auto* ambient = addChild(ParticleSystem::create("BGParticle.plist"));

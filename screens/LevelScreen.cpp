@@ -25,6 +25,7 @@ bool LevelScreen::init() {
     IsLoadingSceenOpn = false;
 
     LS_BG = addChild(Sprite::create("LS_BG.png"));
+    LS_BG->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape
     LS_BG->setPosition(win.width / 2, win.height / 2);
     auto* particles = addChild(ParticleSystem::create("SplaceScreenParticle1.plist"));
     particles->setPosition(512, 384);

@@ -31,6 +31,7 @@ bool LoadingScreen::init() {
     const Size win = engine.director().getWinSize();
 
     Loading_BG = addChild(Sprite::create("Loading_BG.png"));
+    Loading_BG->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape
     Loading_BG->setPosition(win.width / 2, win.height / 2);
     auto* particles = addChild(ParticleSystem::create("SplaceScreenParticle1.plist"));
     particles->setPosition(512, 384);

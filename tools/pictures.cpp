@@ -1,5 +1,6 @@
-// The picture recipes. Each draws in the canvas's natural units (see Canvas), so the art is
-// squeezed horizontally exactly as much as the layer that shows it stretches it.
+// The picture recipes. Each draws in the canvas's natural units (see Canvas): pictures in their
+// true proportions (the game keeps them so on any window), and the backdrops squeezed as much
+// as a 16:9 window stretches them.
 #include "pictures.hpp"
 
 #include <algorithm>

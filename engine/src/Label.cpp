@@ -49,7 +49,6 @@ public:
         if (!getTexture()) return;
         if (label_.hasShadow() && label_.getFont()) {
             if (auto shadow = label_.getFont()->shadowGlyph(c_, label_.getShadowBlur())) {
-                const Size s = getContentSize();
                 const Size off = label_.getShadowOffset();
                 // The offset is in the label's units; carry it through this letter's world turn.
                 const Affine& w = ctx.world;
@@ -57,8 +56,9 @@ public:
                 const float sx = getScaleX() != 0 ? 1 / getScaleX() : 0;
                 const float sy = getScaleY() != 0 ? 1 / getScaleY() : 0;
                 const Vec2 d{shift.x * sx, shift.y * sy};
-                const Vec2 corners[4] = {w.apply({0, 0}) + d, w.apply({s.width, 0}) + d,
-                                         w.apply({s.width, s.height}) + d, w.apply({0, s.height}) + d};
+                Vec2 corners[4];
+                pictureCorners(ctx, corners);
+                for (Vec2& corner : corners) corner = corner + d;
                 Color4B c = label_.getShadowColor();
                 c.a = mulChannel(c.a, getDisplayedColor().a);
                 ctx.renderer.drawTexture(*shadow, corners, c, BlendMode::Alpha);

@@ -1,5 +1,8 @@
 #include "eng/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "eng/Engine.h"
 #include "eng/Renderer.h"
 
@@ -30,11 +33,32 @@ void Sprite::setTexture(std::shared_ptr<Texture> texture) {
     setContentSize(texture_ ? texture_->getSize() : Size{});
 }
 
+void Sprite::pictureCorners(const DrawContext& ctx, Vec2 (&out)[4]) const {
+    const Size s = getContentSize();
+    const Affine& w = ctx.world;
+    Vec2 lo{0, 0}, hi{s.width, s.height};
+    if (keepsProportions_) {
+        // On the output, one unit along the picture's own x and y covers ax and ay pixels; the
+        // longer side is drawn short to match the other, about the anchor.
+        const Vec2 ppu = ctx.renderer.pixelsPerUnit();
+        const float ax = std::hypot(w.a * ppu.x, w.b * ppu.y), ay = std::hypot(w.c * ppu.x, w.d * ppu.y);
+        if (ax > 0 && ay > 0 && std::fabs(ax - ay) > 1e-4f * std::max(ax, ay)) {
+            const float fx = std::min(1.f, ay / ax), fy = std::min(1.f, ax / ay);
+            const Vec2 anchor{getAnchorPoint().x * s.width, getAnchorPoint().y * s.height};
+            lo = {anchor.x * (1 - fx), anchor.y * (1 - fy)};
+            hi = {anchor.x + (s.width - anchor.x) * fx, anchor.y + (s.height - anchor.y) * fy};
+        }
+    }
+    out[0] = w.apply(lo);
+    out[1] = w.apply({hi.x, lo.y});
+    out[2] = w.apply(hi);
+    out[3] = w.apply({lo.x, hi.y});
+}
+
 void Sprite::draw(DrawContext& ctx) {
     if (!texture_) return;
-    const Size s = getContentSize();
-    const Vec2 corners[4] = {ctx.world.apply({0, 0}), ctx.world.apply({s.width, 0}),
-                             ctx.world.apply({s.width, s.height}), ctx.world.apply({0, s.height})};
+    Vec2 corners[4];
+    pictureCorners(ctx, corners);
     ctx.renderer.drawTexture(*texture_, corners, getDisplayedColor(), blend_);
 }
 

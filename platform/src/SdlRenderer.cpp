@@ -62,6 +62,14 @@ void SdlRenderer::updateMapping() {
     target_.scaleY = world.height > 0 ? target_.height / world.height : 1;
 }
 
+eng::Vec2 SdlRenderer::pixelsPerUnit() const {
+    if (capturing()) return {target_.scaleX, target_.scaleY};
+    // What updateMapping() will set for the window, read now: a sprite asks before it draws.
+    const eng::Size world = worldSize_ ? worldSize_() : eng::Size{};
+    return {world.width > 0 ? static_cast<float>(outputW_) / world.width : 1,
+            world.height > 0 ? static_cast<float>(outputH_) / world.height : 1};
+}
+
 SDL_FPoint SdlRenderer::toPixel(eng::Vec2 p) const {
     return {p.x * target_.scaleX, target_.height - p.y * target_.scaleY};
 }

@@ -238,16 +238,19 @@ const Placed kHomeScreen[] = {
 constexpr int kOpaque = 24;  // fainter edges of antialiasing do not count
 constexpr float kAir = 6;
 
-// A picture where the home screen shows it, in the layer's own coordinates (y up).
+// A picture where the home screen shows it, in the layer's own coordinates (y up). The game
+// draws every picture in its true proportions about its anchor: on a window whose stretch of
+// the squeezed layer is not even, the longer side of a texel is drawn short (kx, ky).
 struct OnScreen {
     Placed at;
     Png png;
-    float left() const { return at.x - png.width * 0.5f; }
-    float bottom() const { return at.y - png.height * at.anchorY; }
-    float top() const { return bottom() + static_cast<float>(png.height); }
+    float kx = 1, ky = 1;
+    float left() const { return at.x - static_cast<float>(png.width) * 0.5f * kx; }
+    float bottom() const { return at.y - static_cast<float>(png.height) * at.anchorY * ky; }
+    float top() const { return bottom() + static_cast<float>(png.height) * ky; }
     bool opaqueAt(float lx, float ly) const {
-        const int col = static_cast<int>(std::floor(lx - left()));
-        const int row = static_cast<int>(std::floor(top() - ly));
+        const int col = static_cast<int>(std::floor((lx - left()) / kx));
+        const int row = static_cast<int>(std::floor((top() - ly) / ky));
         return col >= 0 && row >= 0 && col < png.width && row < png.height && png.alphaAt(col, row) > kOpaque;
     }
     // The painted part's extent on the screen: x after the squeeze.
@@ -259,10 +262,10 @@ struct OnScreen {
         for (int row = 0; row < png.height; ++row)
             for (int col = 0; col < png.width; ++col) {
                 if (png.alphaAt(col, row) <= kOpaque) continue;
-                const float lx = left() + static_cast<float>(col), ly = top() - static_cast<float>(row);
+                const float lx = left() + static_cast<float>(col) * kx, ly = top() - static_cast<float>(row) * ky;
                 b.left = std::min(b.left, 512 + (lx - 512) * 0.8f);
-                b.right = std::max(b.right, 512 + (lx + 1 - 512) * 0.8f);
-                b.bottom = std::min(b.bottom, ly - 1);
+                b.right = std::max(b.right, 512 + (lx + kx - 512) * 0.8f);
+                b.bottom = std::min(b.bottom, ly - ky);
                 b.top = std::max(b.top, ly);
             }
         return b;
@@ -273,15 +276,22 @@ struct OnScreen {
         for (int row = 0; row < png.height; ++row)
             for (int col = 0; col < png.width; ++col)
                 if (png.alphaAt(col, row) > kOpaque &&
-                    below.opaqueAt(left() + static_cast<float>(col) + 0.5f, top() - static_cast<float>(row) - 0.5f))
+                    below.opaqueAt(left() + (static_cast<float>(col) + 0.5f) * kx,
+                                   top() - (static_cast<float>(row) + 0.5f) * ky))
                     ++n;
         return n;
     }
 };
 
-std::vector<OnScreen> homeScreen() {
+// The window shapes a child meets: 16:9, 16:10 and 4:3 (most tablets).
+const std::pair<int, int> kWindows[] = {{1280, 720}, {1280, 800}, {1024, 768}};
+
+std::vector<OnScreen> homeScreen(std::pair<int, int> window) {
+    // Window pixels per layer unit across (the layer squeezed to 0.8) and up.
+    const float across = static_cast<float>(window.first) / 1024.f * 0.8f, up = static_cast<float>(window.second) / 768.f;
+    const float kx = std::min(1.f, up / across), ky = std::min(1.f, across / up);
     std::vector<OnScreen> out;
-    for (const Placed& p : kHomeScreen) out.push_back({p, readPng(path(p.file))});
+    for (const Placed& p : kHomeScreen) out.push_back({p, readPng(path(p.file)), kx, ky});
     return out;
 }
 
@@ -291,7 +301,8 @@ std::vector<OnScreen> homeScreen() {
 // space over itself, so this holds at 16:9 and 4:3 alike).
 TEST(BakedPack, TheHomeScreenShowsEveryPictureWhole) {
     REQUIRE_BAKED();
-    for (const OnScreen& p : homeScreen()) {
+    for (const auto& window : kWindows)
+    for (const OnScreen& p : homeScreen(window)) {
         ASSERT_TRUE(p.png.ok) << p.at.file;
         const auto b = p.painted();
         // A little air at the edges: a foot that touches the edge reads as cut off.
@@ -305,7 +316,8 @@ TEST(BakedPack, TheHomeScreenShowsEveryPictureWhole) {
 // The title and the buttons are drawn over the children; none of them may hide a child.
 TEST(BakedPack, TheHomeScreensTitleAndButtonsHideNoChild) {
     REQUIRE_BAKED();
-    const auto all = homeScreen();
+    for (const auto& window : kWindows) {
+    const auto all = homeScreen(window);
     for (const OnScreen& front : all) {
         const std::string f = front.at.file;
         if (!f.starts_with("MS_Ttitle_") && !f.starts_with("MS_Play") && !f.starts_with("MS_Share") &&
@@ -314,7 +326,8 @@ TEST(BakedPack, TheHomeScreensTitleAndButtonsHideNoChild) {
         for (const OnScreen& child : all) {
             const std::string c = child.at.file;
             if (!c.starts_with("MS_Kids_") && !c.starts_with("MS_OtherKIds_")) continue;
-            EXPECT_EQ(front.covers(child), 0) << f << " covers " << c;
+            EXPECT_EQ(front.covers(child), 0) << f << " covers " << c << " at " << window.first << "x" << window.second;
         }
+    }
     }
 }

@@ -17,6 +17,7 @@ TEST_F(RendererTest, SpriteLandsOnItsPixelsInWindowsOfAnySize) {
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) {
         start(w, h);
         auto* s = layer()->addChild(eng::Sprite::createWithTexture(solid(kRed, 100, 50)));
+        s->setKeepsProportions(false);  // the quad itself, stretched with the design space
         s->setPosition(200, 100);  // centre; covers x 150..250, y 75..125 in design units
         draw();
         EXPECT_TRUE(near(atDesign(152, 77), kRed)) << w;
@@ -27,6 +28,43 @@ TEST_F(RendererTest, SpriteLandsOnItsPixelsInWindowsOfAnySize) {
         EXPECT_EQ(atDesign(200, 129), kBlack) << w;
         EXPECT_EQ(atDesign(200, 71), kBlack) << w;
         s->removeFromParent();
+    }
+}
+
+// A round picture stays round on every window shape, in a layer squeezed to 0.8 as the
+// activities are, while a backdrop told to stretch fills its stretched box.
+TEST_F(RendererTest, PicturesKeepTheirProportionsOnEveryWindowShape) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1280, 800}, std::pair{1024, 768}}) {
+        start(w, h);
+        layer()->setScaleX(0.8f);
+        auto* disc = layer()->addChild(eng::Sprite::createWithTexture(solid(kRed, 100, 100)));
+        disc->setPosition(512, 384);
+        auto* backdrop = layer()->addChild(eng::Sprite::createWithTexture(solid(eng::Color4B::green(), 100, 100)));
+        backdrop->setKeepsProportions(false);
+        backdrop->setPosition(200, 200);
+        draw();
+        auto extent = [&](eng::Color4B c, int cx, int cy) {
+            int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+            while (x0 > 0 && near(at(x0 - 1, cy), c)) --x0;
+            while (x1 < w - 1 && near(at(x1 + 1, cy), c)) ++x1;
+            while (y0 > 0 && near(at(cx, y0 - 1), c)) --y0;
+            while (y1 < h - 1 && near(at(cx, y1 + 1), c)) ++y1;
+            return std::pair{x1 - x0 + 1, y1 - y0 + 1};
+        };
+        const auto [dw, dh] = extent(kRed, w / 2, h / 2);
+        EXPECT_NEAR(dw, dh, 1) << w << "x" << h;
+        // Never larger than its place in either direction: 100 units squeezed across, 100 up.
+        EXPECT_LE(dw, std::lround(100 * 0.8 * w / 1024.0) + 1);
+        EXPECT_LE(dh, std::lround(100.0 * h / 768) + 1);
+        const auto [bw, bh] = extent(eng::Color4B::green(), static_cast<int>((512 + (200 - 512) * 0.8) * w / 1024),
+                                     h - 200 * h / 768);
+        EXPECT_NEAR(bw, 100 * 0.8 * w / 1024.0, 2);
+        EXPECT_NEAR(bh, 100.0 * h / 768, 2);
+        // The box that hit tests use is the layout's, not the drawn picture's.
+        EXPECT_EQ(disc->getBoundingBox().size, (eng::Size{100, 100}));
+        disc->removeFromParent();
+        backdrop->removeFromParent();
+        layer()->setScaleX(1);
     }
 }
 
@@ -92,6 +130,7 @@ float distanceToEdges(const eng::Vec2 (&q)[4], eng::Vec2 p) {
 TEST_F(RendererTest, RotatedChildOfSqueezedLayerIsTheShearedQuad) {
     layer()->setScaleX(0.8f);
     auto* s = layer()->addChild(eng::Sprite::createWithTexture(solid(kRed, 200, 120)));
+    s->setKeepsProportions(false);  // the quad itself, sheared by the squeeze
     s->setPosition(400, 400);
     s->setRotation(30);
     draw();
@@ -118,12 +157,14 @@ TEST_F(RendererTest, RotatedChildOfSqueezedLayerIsTheShearedQuad) {
 TEST_F(RendererTest, FastPathAndGeometryGiveTheSamePicture) {
     // Scaled, flipped and at fractional positions: everything the fast path has to get right.
     auto* a = layer()->addChild(eng::Sprite::createWithTexture(pattern(64, 48)));
+    a->setKeepsProportions(false);  // stretched on purpose: the fast path must scale each axis
     a->setPosition(200.5f, 300.25f);
     a->setScale(2.5f, 1.5f);
     auto* b = layer()->addChild(eng::Sprite::createWithTexture(pattern(64, 48)));
     b->setPosition(600, 300);
     b->setScale(-2, 2);
     auto* c = layer()->addChild(eng::Sprite::createWithTexture(pattern(64, 48)));
+    c->setKeepsProportions(false);
     c->setPosition(600, 600);
     c->setScale(1, -1.5f);
     c->setOpacity(200);

@@ -27,6 +27,9 @@ public:
     virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                BlendMode blend) = 0;
     virtual void fillRect(const Rect& rect, Color4B color) = 0;
+    // How many output pixels one world unit covers across and up: the window stretches the
+    // design space, so the two differ on most window shapes (1 and 1 in a capture).
+    virtual Vec2 pixelsPerUnit() const { return {1, 1}; }
     // The whole output in one colour, clips ignored: what a frame starts from. A GPU clears far
     // cheaper than it fills a quad of the same size.
     virtual void clear(Color4B color, const Rect& whole) { fillRect(whole, color); }

@@ -25,12 +25,25 @@ public:
     void setBlendMode(BlendMode mode) { blend_ = mode; }
     BlendMode getBlendMode() const { return blend_; }
 
+    // A picture keeps its own proportions on every window shape: the layout (its position, and
+    // the box hit tests use) stretches with the design space and the squeezed layers, while the
+    // picture is drawn with equal scales about its anchor, the smaller of the two its place
+    // has. A backdrop that has to fill the window is told to stretch instead.
+    void setKeepsProportions(bool keep) { keepsProportions_ = keep; }
+    bool keepsProportions() const { return keepsProportions_; }
+
     void draw(DrawContext& ctx) override;
+
+protected:
+    // Where the picture's corners land in world units (bottom-left, bottom-right, top-right,
+    // top-left), its proportions kept as above.
+    void pictureCorners(const DrawContext& ctx, Vec2 (&out)[4]) const;
 
 private:
     std::shared_ptr<Texture> texture_;
     std::string file_;
     BlendMode blend_ = BlendMode::Alpha;
+    bool keepsProportions_ = true;
 };
 
 }  // namespace eng

@@ -58,6 +58,7 @@ public:
     void setForceGeometry(bool on) { forceGeometry_ = on; }
     // The output's size in pixels; call after the window changed size.
     void refreshOutputSize();
+    eng::Vec2 pixelsPerUnit() const override;
     // The current output (the window or surface) read back as an RGBA surface; the caller frees it.
     SDL_Surface* readOutput() const;
     // The last captured picture (owned by the renderer), null before the first capture.

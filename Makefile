@@ -75,13 +75,15 @@ clean:
 # builds its libraries once into a cache outside the clone; play and test need neither.
 BUILD_WEB ?= build-web
 WEB_PORT  ?= 8080
-.PHONY: web web-serve web-test
+.PHONY: web web-serve web-test web-bench
 web:
 	JOBS=$(JOBS) scripts/build-web $(BUILD) $(BUILD_WEB)
 
 web-serve: web
-	@echo "web: http://127.0.0.1:$(WEB_PORT)/"
-	cd $(BUILD_WEB) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+	node web/serve.mjs $(BUILD_WEB) $(WEB_PORT)
 
 web-test: web
 	JOBS=$(JOBS) scripts/web-test $(BUILD) $(BUILD_WEB)
+
+web-bench: web
+	scripts/web-bench $(BUILD_WEB)

@@ -28,6 +28,11 @@
     mark('rest');
     fill.style.width = '100%';
     start.disabled = false;
+    // Offline from now on. Not sooner: the worker fetches every file of the game, and on a
+    // phone's network that would race the home screen's own download.
+    if ('serviceWorker' in navigator && !driven && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
   }
 
   window.Module = {
@@ -94,9 +99,6 @@
     if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
   });
 
-  if ('serviceWorker' in navigator && !driven && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-  }
 
   if (driven) {
     // A driven page is played by its script or by a test: no cover, everything loaded first.

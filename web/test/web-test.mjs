@@ -9,10 +9,11 @@
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
+
+import { serve } from '../serve.mjs';
 
 const require = createRequire(process.env.ZUVA_NODE_MODULES + '/');
 const puppeteer = require('puppeteer-core');
@@ -34,22 +35,8 @@ fs.mkdirSync(opt.out, { recursive: true });
 const W = 1280, H = 720;
 const toPage = (x, y) => ({ x: (x * W) / 1024, y: ((768 - y) * H) / 768 });
 
-// ---- a static server for the build, on loopback only ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain' };
-const roots = { '/': path.resolve(opt.web) };
-const server = http.createServer((req, res) => {
-  const url = new URL(req.url, 'http://127.0.0.1');
-  let file = path.join(roots['/'], decodeURIComponent(url.pathname));
-  if (url.pathname.startsWith('/scripts/')) file = path.join(opt.scriptDir || '.', path.basename(url.pathname));
-  if (file.endsWith('/')) file += 'index.html';
-  fs.readFile(file, (err, data) => {
-    if (err) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    res.end(data);
-  });
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
+// ---- the build, served on loopback as a host of static files serves it ----
+const server = await serve(opt.web);
 const base = `http://127.0.0.1:${server.address().port}/`;
 
 // ---- PNG: enough of a decoder to tell a drawn screen from an empty one ----

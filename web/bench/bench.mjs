@@ -1,0 +1,115 @@
+// The browser build's figures, each beside the same figure of a bare SDL2 program built with
+// the same compiler, flags and libraries (bare.c): time to the first frame (for the game, the
+// home screen) on loopback and on an emulated fast 4G link, the files' sizes plain and
+// compressed, and the time of one frame in a busy scene.
+//
+//   node bench.mjs --web DIR --bare DIR --chromium PATH [--runs N]
+// Prints a Markdown table for docs/WEB.md.
+
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { createRequire } from 'node:module';
+
+import { serve } from '../serve.mjs';
+
+const require = createRequire(process.env.ZUVA_NODE_MODULES + '/');
+const puppeteer = require('puppeteer-core');
+
+const args = process.argv.slice(2);
+const opt = { runs: 5 };
+for (let i = 0; i < args.length; i++) {
+  if (args[i] === '--web') opt.web = args[++i];
+  else if (args[i] === '--bare') opt.bare = args[++i];
+  else if (args[i] === '--chromium') opt.chromium = args[++i];
+  else if (args[i] === '--runs') opt.runs = Number(args[++i]);
+}
+
+const root = process.getuid && process.getuid() === 0;
+const browser = await puppeteer.launch({ executablePath: opt.chromium, headless: true,
+  args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio', ...(root ? ['--no-sandbox'] : [])],
+  defaultViewport: { width: 1280, height: 720 } });
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+// Milliseconds from navigation to the page's first-frame mark, in a fresh context (no cache, no
+// service worker), median of the runs.
+async function firstFrame(url, network, mark = 'frame') {
+  const times = [];
+  for (let i = 0; i < opt.runs; i++) {
+    const ctx = await browser.createBrowserContext();
+    const page = await ctx.newPage();
+    // The service worker's own fetches escape the page's network emulation; it comes after the
+    // load in any case.
+    await page.setBypassServiceWorker(true);
+    if (network) await page.emulateNetworkConditions(network);
+    const t0 = Date.now();
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(`window.zuvaMarks && window.zuvaMarks.${mark} !== undefined`, { timeout: 120000, polling: 20 });
+    times.push(Date.now() - t0);
+    await ctx.close();
+  }
+  return median(times);
+}
+
+// Milliseconds of one frame, stepped and drawn, over 300 frames; median of the runs.
+async function frameTime(url, ready, stepOne) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.waitForFunction(ready, { timeout: 60000 });
+  const times = [];
+  for (let i = 0; i < opt.runs; i++) {
+    times.push(await page.evaluate(stepOne));
+  }
+  await page.close();
+  return median(times);
+}
+
+const gz = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+const size = (file) => fs.statSync(file).size;
+const kb = (n) => (n / 1024).toFixed(0) + ' KiB';
+const ms = (n) => n.toFixed(0) + ' ms';
+const us = (n) => (n * 1000).toFixed(n < 0.01 ? 1 : 0) + ' µs';
+const ratio = (a, b) => (a / b).toFixed(1);
+
+const web = await serve(path.resolve(opt.web));
+const bare = await serve(path.resolve(opt.bare));
+const webUrl = `http://127.0.0.1:${web.address().port}/index.html`;
+const bareUrl = `http://127.0.0.1:${bare.address().port}/bare.html`;
+const fast4g = puppeteer.PredefinedNetworkConditions['Fast 4G'];
+
+const rows = [];
+const localGame = await firstFrame(webUrl), localBare = await firstFrame(bareUrl);
+rows.push(['first frame (the home screen), loopback', ms(localGame), ms(localBare), ratio(localGame, localBare)]);
+const netGame = await firstFrame(webUrl, fast4g), netBare = await firstFrame(bareUrl, fast4g);
+rows.push(['first frame (the home screen), emulated fast 4G', ms(netGame), ms(netBare), ratio(netGame, netBare)]);
+const netAll = await firstFrame(webUrl, fast4g, 'rest');
+rows.push(['everything loaded (the cover\'s play button lights up), emulated fast 4G', ms(netAll), ms(netBare), ratio(netAll, netBare)]);
+
+const steps = 300;
+const gameFrame = await frameTime(webUrl + '?seed=1', 'window.zuvaReady === true', `(() => {
+  Module.ccall('zuva_command', 'number', ['string', 'number'], ['wait 4', 1]);
+  const t = performance.now(); for (let i = 0; i < ${steps}; i++) Module._zuva_step(1);
+  return (performance.now() - t) / ${steps}; })()`);
+const bareFrame = await frameTime(bareUrl, 'window.zuvaMarks && window.zuvaMarks.frame !== undefined', `(() => {
+  const t = performance.now(); for (let i = 0; i < ${steps}; i++) Module._bare_frame();
+  return (performance.now() - t) / ${steps}; })()`);
+rows.push(['one frame stepped and drawn, main thread (the home screen, its particles running)', us(gameFrame), us(bareFrame), ratio(gameFrame, bareFrame)]);
+
+for (const [name, game, ref] of [['.wasm', 'zuva.wasm', 'bare.wasm'], ['.js', 'zuva.js', 'bare.js']]) {
+  const g = path.join(opt.web, game), b = path.join(opt.bare, ref);
+  rows.push([`${name} size`, kb(size(g)), kb(size(b)), ratio(size(g), size(b))]);
+  rows.push([`${name} size, gzip -9`, kb(gz(g)), kb(gz(b)), ratio(gz(g), gz(b))]);
+}
+for (const data of ['home.data', 'rest.data']) {
+  const f = path.join(opt.web, data);
+  rows.push([`${data} (no reference)`, kb(size(f)), '', '']);
+  rows.push([`${data}, gzip -9`, kb(gz(f)), '', '']);
+}
+
+console.log('| figure | the game | bare SDL2 | ratio |');
+console.log('|---|---|---|---|');
+for (const r of rows) console.log(`| ${r.join(' | ')} |`);
+await browser.close();
+web.close();
+bare.close();

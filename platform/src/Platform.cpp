@@ -188,17 +188,19 @@ public:
     void stepAndPresent(double dt) {
         const double start = seconds();
         engine_.stepFrame(dt);
+        const double stepped = seconds();
         SDL_RenderPresent(renderer_->sdl());
         // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
         // frame, so a new scene's first frame finds them ready.
         if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), 0.004);
-        if (frameLog_) logFrame(start, seconds());
+        if (frameLog_) logFrame(start, stepped, seconds());
     }
 
     // With ZUVA_FRAME_LOG set, one line per frame goes to that file: when it started (seconds
     // since the loop began), how long its work took (step, draw and present, in ms), the running
-    // scene, and the renderer's calls and batches. The window benchmarks read it.
-    void logFrame(double start, double end) {
+    // scene, the renderer's calls and batches, and the share of the work before the present
+    // (the engine's step and the draw calls; the rest is the GPU's). The window benchmarks read it.
+    void logFrame(double start, double stepped, double end) {
         if (logStart_ < 0) {
             // The wall clock of the first present, for the time from launch to the first frame.
             timespec ts{};
@@ -210,8 +212,9 @@ public:
         const eng::Scene* scene = engine_.director().getRunningScene();
         const std::string name = scene ? eng::Director::sceneName(*scene) : "-";
         const SdlRenderer::Counts& c = renderer_->counts();
-        std::fprintf(frameLog_, "%.4f %.3f %s %ld %ld%s\n", start - logStart_, (end - start) * 1000, name.c_str(),
-                     c.calls, c.batches, engine_.director().isInTransition() ? " fade" : "");
+        std::fprintf(frameLog_, "%.4f %.3f %s %ld %ld %.3f%s\n", start - logStart_, (end - start) * 1000,
+                     name.c_str(), c.calls, c.batches, (stepped - start) * 1000,
+                     engine_.director().isInTransition() ? " fade" : "");
         renderer_->resetCounts();
     }
 

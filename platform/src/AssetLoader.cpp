@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sstream>
 
 #include "PictureDecoder.h"
@@ -58,8 +61,13 @@ void AssetLoader::decodeAhead(bool on) {
 }
 
 void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, double budget) {
-    if (decoder_ && decoder_->pending() > 0)
-        decoder_->uploadSome([&](SdlTexture& t) { t.textureFor(context); }, budget);
+    if (!decoder_ || decoder_->pending() == 0) return;
+    decoder_->uploadSome([&](SdlTexture& t) { t.textureFor(context); }, budget);
+#ifdef __GLIBC__
+    // The decoded pictures were freed as they went up; a burst of them leaves the heap with
+    // megabytes it will not give back by itself.
+    if (decoder_->pending() == 0) malloc_trim(0);
+#endif
 }
 
 std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) {

@@ -117,7 +117,10 @@ public:
             SDL_GetWindowSize(window_, &width_, &height_);
         }
         if (!r) return fail(error, "the renderer");
-        if (const char* log = SDL_getenv("ZUVA_FRAME_LOG"); log && *log && !headless) frameLog_ = std::fopen(log, "w");
+        if (const char* log = SDL_getenv("ZUVA_FRAME_LOG"); log && *log && !headless) {
+            frameLog_ = std::fopen(log, "w");
+            if (frameLog_) std::setvbuf(frameLog_, nullptr, _IOLBF, 0);  // read while the game runs
+        }
         renderer_ = std::make_unique<SdlRenderer>(r, [this] { return engine_.director().getWinSize(); });
 
         // The game makes its view at launch; it covers the window.
@@ -189,6 +192,7 @@ public:
         const double start = seconds();
         engine_.stepFrame(dt);
         const double stepped = seconds();
+        renderer_->finishFrame();
         SDL_RenderPresent(renderer_->sdl());
         // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
         // frame, so a new scene's first frame finds them ready.

@@ -32,12 +32,14 @@ constexpr float kAlignEps = 1e-3f;
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::function<eng::Size()> worldSize)
     : renderer_(renderer),
-      context_(std::make_shared<RenderContext>(RenderContext{renderer})),
+      context_(std::make_shared<RenderContext>(RenderContext{renderer, false})),
       worldSize_(std::move(worldSize)) {
     premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                                 SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     refreshOutputSize();
+    SDL_RendererInfo info{};
+    context_->gpu = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -92,10 +94,10 @@ void SdlRenderer::count(SDL_Texture* texture, int blend) {
     lastBlend_ = blend;
 }
 
-void SdlRenderer::applyBlend(SDL_Texture* texture, eng::BlendMode blend) {
+void SdlRenderer::applyBlend(SDL_Texture* texture, eng::BlendMode blend, bool opaque) {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     switch (blend) {
-        case eng::BlendMode::Alpha: mode = SDL_BLENDMODE_BLEND; break;
+        case eng::BlendMode::Alpha: mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND; break;
         case eng::BlendMode::Additive: mode = SDL_BLENDMODE_ADD; break;
         case eng::BlendMode::Opaque: mode = SDL_BLENDMODE_NONE; break;
         case eng::BlendMode::Premultiplied: mode = premultipliedWorks_ ? premultiplied_ : SDL_BLENDMODE_BLEND; break;
@@ -119,11 +121,25 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
     updateMapping();
     const SDL_FPoint bl = toPixel(corners[0]), br = toPixel(corners[1]), tr = toPixel(corners[2]),
                      tl = toPixel(corners[3]);
-    applyBlend(tex, blend);
-    count(tex, static_cast<int>(blend));
+    const auto* own = dynamic_cast<const SdlTexture*>(&texture);
+    const bool opaque = own && own->opaque() && modulate.a == 255;
+    applyBlend(tex, blend, opaque);
+    count(tex, static_cast<int>(blend) + (opaque ? 10 : 0));
 
     const bool aligned = std::fabs(bl.y - br.y) < kAlignEps && std::fabs(tl.y - tr.y) < kAlignEps &&
                          std::fabs(bl.x - tl.x) < kAlignEps && std::fabs(br.x - tr.x) < kAlignEps;
+    if (clearOwed_) {
+        // An opaque picture over every pixel leaves nothing of the clear to see.
+        constexpr float kPixel = 0.5f;
+        const float x0 = std::min(bl.x, br.x), x1 = std::max(bl.x, br.x);
+        const float y0 = std::min(bl.y, tl.y), y1 = std::max(bl.y, tl.y);
+        const bool covers = opaque && aligned && clips_.empty() && x0 <= kPixel && y0 <= kPixel &&
+                            x1 >= target_.width - kPixel && y1 >= target_.height - kPixel;
+        if (covers)
+            clearOwed_ = false;
+        else
+            flushClear();
+    }
     if (aligned && !forceGeometry_) {
         int flip = SDL_FLIP_NONE;
         if (br.x < bl.x) flip |= SDL_FLIP_HORIZONTAL;
@@ -148,6 +164,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
 void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
                                 eng::BlendMode blend) {
     if (skipping() || clippedOut_ || vertices.size() < 3) return;
+    flushClear();
     SDL_Texture* tex = texture ? sdlTexture(*texture) : nullptr;
     if (texture && !tex) return;
     updateMapping();
@@ -166,6 +183,7 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
 
 void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
     if (skipping() || clippedOut_ || color.a == 0) return;
+    flushClear();
     updateMapping();
     const SDL_FPoint lo = toPixel({rect.minX(), rect.maxY()});
     const SDL_FPoint hi = toPixel({rect.maxX(), rect.minY()});
@@ -182,7 +200,15 @@ void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
         return;
     }
     if (skipping()) return;
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    clearColor_ = color;
+    clearOwed_ = true;
+    if (!context_->gpu) flushClear();  // the software renderer's pictures stay as they always were
+}
+
+void SdlRenderer::flushClear() {
+    if (!clearOwed_) return;
+    clearOwed_ = false;
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(renderer_);
 }
 
@@ -227,6 +253,7 @@ void SdlRenderer::popClip() {
 
 bool SdlRenderer::beginCapture(int width, int height) {
     if (capturing() || width <= 0 || height <= 0) return false;
+    flushClear();
     captureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!captureTexture_) return false;
     if (SDL_SetRenderTarget(renderer_, captureTexture_) != 0) {
@@ -267,7 +294,8 @@ bool SdlRenderer::saveCapture(const std::string& pngPath) {
     return capture_ && IMG_SavePNG(capture_, pngPath.c_str()) == 0;
 }
 
-SDL_Surface* SdlRenderer::readOutput() const {
+SDL_Surface* SdlRenderer::readOutput() {
+    flushClear();
     SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!pic) return nullptr;
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pic->pixels, pic->pitch) != 0) {

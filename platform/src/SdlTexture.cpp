@@ -4,6 +4,20 @@
 
 namespace plat {
 
+namespace {
+
+bool allOpaque(SDL_Surface* rgba) {
+    if (!rgba || SDL_MUSTLOCK(rgba)) return false;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<SdlTexture> SdlTexture::fromSurface(std::string name, SDL_Surface* surface) {
     if (!surface) return nullptr;
     SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
@@ -53,6 +67,7 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
     context_ = context;
     finishDecode();
     if (!context || !surface_) return nullptr;
+    if (context->gpu) opaque_ = allOpaque(surface_);
     texture_ = SDL_CreateTextureFromSurface(context->renderer, surface_);
     if (texture_) {
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);

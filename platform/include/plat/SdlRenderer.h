@@ -56,11 +56,13 @@ public:
     bool frameDrawing() const { return frameDrawing_; }
     // Every quad through the geometry path (to compare the two paths).
     void setForceGeometry(bool on) { forceGeometry_ = on; }
+    // Ends the frame's drawing before the present: a clear still owed is made.
+    void finishFrame() { flushClear(); }
     // The output's size in pixels; call after the window changed size.
     void refreshOutputSize();
     eng::Vec2 pixelsPerUnit() const override;
     // The current output (the window or surface) read back as an RGBA surface; the caller frees it.
-    SDL_Surface* readOutput() const;
+    SDL_Surface* readOutput();
     // The last captured picture (owned by the renderer), null before the first capture.
     SDL_Surface* lastCapture() const { return capture_; }
     SDL_Renderer* sdl() const { return renderer_; }
@@ -76,7 +78,8 @@ private:
     void updateMapping();
     SDL_FPoint toPixel(eng::Vec2 p) const;
     SDL_Texture* sdlTexture(const eng::Texture& texture);
-    void applyBlend(SDL_Texture* texture, eng::BlendMode blend);
+    void applyBlend(SDL_Texture* texture, eng::BlendMode blend, bool opaque = false);
+    void flushClear();
     void applyClip();
     void count(SDL_Texture* texture, int blend);
 
@@ -101,6 +104,10 @@ private:
     std::shared_ptr<SdlTexture> placeholder_;
     std::vector<SDL_Vertex> scratch_;
     Counts counts_;
+    // On a GPU the frame's clear waits for the first draw: when that is an opaque picture over
+    // the whole output (an activity's background), the clear is not needed at all.
+    bool clearOwed_ = false;
+    eng::Color4B clearColor_;
     SDL_Texture* lastTexture_ = nullptr;
     int lastBlend_ = -1;
 };

@@ -17,6 +17,7 @@ namespace plat {
 // GPU copies went with it.
 struct RenderContext {
     SDL_Renderer* renderer = nullptr;
+    bool gpu = false;  // not SDL's software renderer
 };
 
 class DecodeJob;
@@ -40,6 +41,9 @@ public:
     SDL_Surface* surface();
     bool decoding() const { return job_ != nullptr; }
     bool decoded() const;
+    // Every pixel fully covered (known once uploaded to a GPU renderer): such a picture needs no
+    // blending, which spares a GPU (or a software OpenGL) reading back what is under it.
+    bool opaque() const { return opaque_; }
     void keepPixels() { keepPixels_ = true; }
     // The GPU copy for this renderer, made now if needed; null when the upload failed.
     SDL_Texture* textureFor(const std::shared_ptr<RenderContext>& context);
@@ -52,6 +56,7 @@ private:
     Replacement replacement_;
     SDL_Texture* texture_ = nullptr;
     bool keepPixels_ = false;
+    bool opaque_ = false;
     std::weak_ptr<RenderContext> context_;
 };
 

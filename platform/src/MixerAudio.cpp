@@ -40,9 +40,10 @@ void MixerAudio::shutdown() {
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
-    for (auto& [file, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
+    for (auto& [file, effect] : chunks_)
+        if (effect.chunk) Mix_FreeChunk(effect.chunk);
     chunks_.clear();
+    effectBytes_ = 0;
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -107,14 +108,39 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float
     if (it == chunks_.end()) {
         Mix_Chunk* chunk = Mix_LoadWAV(pathOf(file).c_str());
         if (!chunk) engine_.reportMissing(file, std::string("sound missing or unreadable (") + Mix_GetError() + ")");
-        it = chunks_.emplace(file, chunk).first;
+        it = chunks_.emplace(file, Effect{chunk, 0}).first;
+        if (chunk) effectBytes_ += chunk->alen;
     }
-    if (!it->second) return id;  // silent, but the caller still has a valid id
-    Mix_VolumeChunk(it->second, static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
-    const int channel = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
+    it->second.lastUse = ++uses_;
+    Mix_Chunk* chunk = it->second.chunk;
+    if (!chunk) return id;  // silent, but the caller still has a valid id
+    keepWithinBudget(chunk);
+    Mix_VolumeChunk(chunk, static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel >= 0 && channel < static_cast<int>(channelIds_.size()))
         channelIds_[static_cast<size_t>(channel)] = id;
     return id;
+}
+
+bool MixerAudio::sounding(const Mix_Chunk* chunk) const {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+    return false;
+}
+
+void MixerAudio::keepWithinBudget(const Mix_Chunk* justPlayed) {
+    while (effectBytes_ > effectBudget_) {
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+            const Mix_Chunk* c = it->second.chunk;
+            if (!c || c == justPlayed || sounding(c)) continue;
+            if (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        }
+        if (oldest == chunks_.end()) return;  // all that is left is sounding: over, for a moment
+        effectBytes_ -= oldest->second.chunk->alen;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);
+    }
 }
 
 bool MixerAudio::isPlaying(unsigned id) const {

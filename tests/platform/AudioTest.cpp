@@ -71,6 +71,30 @@ TEST_F(AudioTest, ManyEffectsPlayTogether) {
     for (unsigned id : ids) EXPECT_TRUE(audio->isPlaying(id)) << id;
 }
 
+TEST_F(AudioTest, DecodedEffectsStayWithinTheirBudgetAndNeverCutOneThatSounds) {
+    for (const char* f : {"a.wav", "b.wav", "c.wav"}) writeFile(f, wav(2));
+    const size_t one = [&] {
+        audio->playEffect("a.wav", false, 1, 0, 1);
+        return audio->decodedEffectBytes();
+    }();
+    ASSERT_GT(one, 0u);
+    audio->setEffectBudget(one * 2);
+    const unsigned b = audio->playEffect("b.wav", false, 1, 0, 1);
+    audio->stopAllEffects();
+    audio->playEffect("a.wav", false, 1, 0, 1);  // a is now the newer of the two
+    audio->stopEffect(b);
+    audio->playEffect("c.wav", false, 1, 0, 1);  // b, played longest ago, makes room
+    EXPECT_EQ(audio->decodedEffectBytes(), one * 2);
+    // Over the budget with everything sounding: nothing is cut, and the next play tidies up.
+    audio->setEffectBudget(one);
+    const unsigned again = audio->playEffect("b.wav", false, 1, 0, 1);
+    EXPECT_TRUE(audio->isPlaying(again));
+    EXPECT_GE(audio->decodedEffectBytes(), one);
+    audio->stopAllEffects();
+    audio->playEffect("c.wav", false, 1, 0, 1);
+    EXPECT_EQ(audio->decodedEffectBytes(), one);
+}
+
 TEST_F(AudioTest, MissingOrBrokenSoundsAreSilentWithAValidId) {
     writeFile("broken.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x00 not audio", 20));
     for (const char* f : {"missing.mp3", "broken.mp3"}) {

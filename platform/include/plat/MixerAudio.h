@@ -49,6 +49,12 @@ public:
 
     static constexpr int kChannels = 32;
 
+    // Effects stay decoded once played, up to this many bytes of samples; beyond it the ones
+    // played longest ago (and not sounding now) are let go, and decode again when next played.
+    void setEffectBudget(size_t bytes) { effectBudget_ = bytes; }
+    size_t decodedEffectBytes() const { return effectBytes_; }
+    static constexpr size_t kEffectBudget = 8u << 20;
+
 private:
     static void channelFinished(int channel);
     std::string pathOf(const std::string& file) const;
@@ -63,7 +69,16 @@ private:
     unsigned lastId_ = 0;
     Mix_Music* music_ = nullptr;
     std::string musicFile_;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    void keepWithinBudget(const Mix_Chunk* justPlayed);
+    bool sounding(const Mix_Chunk* chunk) const;
+    struct Effect {
+        Mix_Chunk* chunk = nullptr;  // null: missing or broken, silent (reported once)
+        unsigned long lastUse = 0;
+    };
+    std::map<std::string, Effect> chunks_;
+    size_t effectBytes_ = 0;
+    size_t effectBudget_ = kEffectBudget;
+    unsigned long uses_ = 0;
     // The id playing on each channel, 0 when idle; the mixer clears it from its own thread.
     std::array<std::atomic<unsigned>, kChannels> channelIds_{};
     static MixerAudio* active_;

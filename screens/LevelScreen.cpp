@@ -13,7 +13,19 @@
 #include "eng/ParticleSystem.h"
 #include "screens/HomeScreen.h"
 
+namespace {
+constexpr const char* kBackground = "LS_BG.png";
+constexpr const char* kHomeButton = "LVL_Home_btn.png";
+std::string levelPicture(int k) { return "LVL_level_" + std::to_string(k) + ".png"; }
+}  // namespace
+
 std::unique_ptr<eng::Scene> LevelScreen::scene() { return eng::Scene::createWith(eng::createNode<LevelScreen>()); }
+
+std::vector<std::string> LevelScreen::pictures() {
+    std::vector<std::string> all{kBackground, kHomeButton};
+    for (int k = 1; k <= kLevelCount; ++k) all.push_back(levelPicture(k));
+    return all;
+}
 
 bool LevelScreen::init() {
     if (!eng::Layer::init()) return false;
@@ -24,13 +36,13 @@ bool LevelScreen::init() {
     // Whoever came back from an activity has arrived.
     IsLoadingSceenOpn = false;
 
-    LS_BG = addChild(Sprite::create("LS_BG.png"));
+    LS_BG = addChild(Sprite::create(kBackground));
     LS_BG->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape
     LS_BG->setPosition(win.width / 2, win.height / 2);
     auto* particles = addChild(ParticleSystem::create("SplaceScreenParticle1.plist"));
     particles->setPosition(512, 384);
     particles->resetSystem();
-    LVL_Home_btn = addChild(Sprite::create("LVL_Home_btn.png"), 10);
+    LVL_Home_btn = addChild(Sprite::create(kHomeButton), 10);
     LVL_Home_btn->setPosition(84, 689);
 
     const float bgHeight = LS_BG->getContentSize().height;
@@ -54,7 +66,7 @@ bool LevelScreen::init() {
 
     Node* strip = scrollView->getContainer();
     for (int k = 1; k <= kLevelCount; ++k) {
-        Sprite* b = strip->addChild(Sprite::create("LVL_level_" + std::to_string(k) + ".png"));
+        Sprite* b = strip->addChild(Sprite::create(levelPicture(k)));
         b->setPosition(512 + kButtonSpacing * static_cast<float>(k - 1), contentSize.height * 0.5f);
         LVL_level[k - 1] = b;
     }

@@ -4,6 +4,8 @@
 // that activity, and the home button goes back to the title screen.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "eng/Layer.h"
 #include "eng/Math.h"
@@ -14,6 +16,8 @@
 class LevelScreen : public eng::Layer {
 public:
     static std::unique_ptr<eng::Scene> scene();
+    // Every picture the screen shows, for whoever prepares them ahead (the loading screen).
+    static std::vector<std::string> pictures();
     bool init() override;
     const char* typeName() const override { return "LevelScreen"; }
 

@@ -52,6 +52,9 @@ bool LoadingScreen::init() {
     }
 
     scheduleOnce([this] { createPlayArea(); }, 0.5, "createPlayArea");
+    // The level screen comes next: its pictures load during this screen's 4.5 s, not in the
+    // frame that opens it.
+    engine.textures().prepare(LevelScreen::pictures());
 
     // This screen cannot be skipped: the level screen comes 4.5 s after creation, whatever happens.
     Loading_BG->runAction(act::sequence(act::delay(1.5), act::call([] {

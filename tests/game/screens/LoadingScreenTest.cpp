@@ -4,6 +4,7 @@
 #include "ScreenProbe.h"
 #include "app/Globals.h"
 #include "eng/Engine.h"
+#include "screens/LevelScreen.h"
 #include "screens/LoadingScreen.h"
 
 TEST(LoadingScreen, AsksForAnAdOnlyOnTheWayBackFromAnActivityAndAlwaysLeadsOnAtFourAndAHalfSeconds) {
@@ -67,4 +68,17 @@ TEST(LoadingScreen, CaptionAndDotsAppearAndTheDotsLightInTurn) {
     EXPECT_EQ(first->getOpacity(), 255);
     EXPECT_EQ(last->getOpacity(), 255);
     EXPECT_FLOAT_EQ(last->getPositionY(), 370);  // back on its place after the hop
+}
+
+TEST(LoadingScreen, HasTheLevelScreensPicturesReadyWhenItOpens) {
+    test::Harness h;
+    h.show(eng::createNode<LoadingScreen>());
+    const std::vector<std::string> pictures = LevelScreen::pictures();
+    ASSERT_EQ(pictures.size(), 16u);
+    for (const std::string& p : pictures) EXPECT_TRUE(h.engine.textures().contains(p)) << p;
+    // The loading screen's own pictures go once it has faded out; the level screen's stay.
+    h.advanceTo(6.0);
+    EXPECT_EQ(h.sceneName(), "LevelScreen");
+    EXPECT_FALSE(h.engine.textures().contains("Loading_BG.png"));
+    for (const std::string& p : pictures) EXPECT_TRUE(h.engine.textures().contains(p)) << p;
 }

@@ -211,7 +211,7 @@ void Engine::stepFrame(double dt) {
         scheduler_.updateNodes(dt);
         director_.advanceTransition(dt);
     }
-    if (renderer_) director_.drawFrame(*renderer_);
+    if (renderer_ && renderer_->drawsFrames()) director_.drawFrame(*renderer_);
     // Destroying a node can retire others (a scene's last callbacks); empty until nothing is left.
     while (!graveyard_.empty()) {
         std::vector<std::unique_ptr<Node>> dead;

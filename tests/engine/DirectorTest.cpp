@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "eng/Actions.h"
 #include "eng/Layer.h"
 #include "eng/Sprite.h"
 
@@ -114,4 +115,19 @@ TEST(Director, AGoneSceneTakesItsPicturesAlongButNotWhatTheNextOnePrepared) {
     h.engine.director().replaceScene(Scene::createWith(createNode<ThirdLayer>()), 0);
     h.frame();
     EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST(Director, FramesThatGoNowhereAreNotDrawnButTheGameGoesOn) {
+    test::Harness h;
+    auto* layer = h.launch(createNode<FirstLayer>());
+    auto* s = layer->addChild(Sprite::create("a.png"));
+    s->runAction(act::moveBy(1.0, {100, 0}));
+    h.renderer.framesGoSomewhere = false;
+    h.advance(1.0);
+    EXPECT_TRUE(h.renderer.drawn.empty());
+    EXPECT_TRUE(h.renderer.fills.empty());
+    EXPECT_NEAR(s->getPositionX(), 100, 1e-3);
+    h.renderer.framesGoSomewhere = true;
+    h.frame();
+    EXPECT_EQ(h.renderer.drawn, (std::vector<std::string>{"a.png"}));
 }

@@ -105,6 +105,7 @@ public:
         triangles += v.size() / 3;
     }
     void fillRect(const eng::Rect&, eng::Color4B c) override { fills.push_back(c); }
+    bool drawsFrames() const override { return framesGoSomewhere; }
     void pushClip(const eng::Rect&) override { ++clips; }
     void popClip() override { --clips; }
     bool beginCapture(int, int) override { return captureWorks; }
@@ -125,6 +126,7 @@ public:
     size_t triangles = 0;
     int clips = 0;
     bool captureWorks = true;
+    bool framesGoSomewhere = true;
     std::vector<std::string> saved;
 };
 

@@ -53,6 +53,7 @@ public:
 
     // Frame drawing off: everything outside a capture is skipped.
     void setFrameDrawing(bool on) { frameDrawing_ = on; }
+    bool drawsFrames() const override { return frameDrawing_; }
     bool frameDrawing() const { return frameDrawing_; }
     // Every quad through the geometry path (to compare the two paths).
     void setForceGeometry(bool on) { forceGeometry_ = on; }

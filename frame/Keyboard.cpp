@@ -5,6 +5,7 @@
 
 #include "eng/Actions.h"
 #include "frame/ActivityFrame.h"
+#include "frame/KeyTyping.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ Keyboard::Keyboard(eng::Node& layer, Layout layout, bool transparent) {
         key->setPosition(places[k]);
         keys_.push_back(key);
     }
+    layer.addChild(KeyTyping::create(keys_, letters));
 }
 
 int Keyboard::keyAt(eng::Vec2 point) const {

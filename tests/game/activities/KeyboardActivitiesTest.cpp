@@ -6,6 +6,7 @@
 #include "eng/ParticleSystem.h"
 #include "frame/ActivityFrame.h"
 #include "frame/Feedback.h"
+#include "frame/KeyTyping.h"
 #include "frame/RoundFixture.h"
 #include "activities/RewardProbe.h"
 #include "activities/View12_FindStartLetter.h"
@@ -51,6 +52,19 @@ protected:
     void tapKey(int k) { tapLayer(key(k).getPosition()); }
     int praises() const { return test::praisesHeard(*h.audio); }
     bool burst() { return !test::completionBursts(round()).empty(); }
+    // Key k typed on the desktop's keyboard: its letter, or its number's digits (a lone 1 or 2
+    // taps once the second for a second digit has passed). The tap it makes is heard in the
+    // frame after the key, as a touch posted then.
+    void type(int k) {
+        using eng::KeyCode;
+        if (GetParam().keys == 26) {
+            h.key(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + k));
+        } else {
+            for (char c : std::to_string(k + 1)) h.key(static_cast<KeyCode>(static_cast<int>(KeyCode::Num0) + (c - '0')));
+            if (k + 1 <= 2) h.advance(KeyTyping::kSecondDigit);
+        }
+        h.frame();
+    }
 
     // A right key: its voice, particles, praise 0.5 s later, the next round 1.3 s after the tap,
     // and nothing, the panel included, heard in between.
@@ -77,6 +91,22 @@ protected:
         EXPECT_EQ(h.audio->effects.size(), 3u);  // tap, voice, praise
     }
 };
+
+// The desktop's keyboard types through the touch handling: the right key typed is the right
+// tap, tap sound and all, and while the round holds input off nothing typed is heard.
+TEST_P(KeyActivityTest, TypingTheRightKeyIsTheRightTap) {
+    start();
+    h.advanceTo(6);
+    const int k = pick();
+    type(k);
+    EXPECT_EQ(count("tap button.mp3"), 1);
+    EXPECT_EQ(count(GetParam().voice(k)), 1);
+    EXPECT_TRUE(burst());
+    ASSERT_FALSE(inputOn());
+    h.key(GetParam().keys == 26 ? eng::KeyCode::A : eng::KeyCode::Num5);
+    h.advance(0.1);
+    EXPECT_EQ(count("tap button.mp3"), 1);
+}
 
 TEST_P(KeyActivityTest, ARightKeyRewardsAndMovesOn) {
     start();

@@ -10,6 +10,7 @@
 #include "eng/ParticleSystem.h"
 #include "frame/ActivityFrame.h"
 #include "frame/Feedback.h"
+#include "frame/KeyTyping.h"
 #include "frame/RoundFixture.h"
 #include "activities/RewardProbe.h"
 
@@ -123,6 +124,33 @@ TEST_P(NumberKeypadTest, ThePanelStaysUsableWhileTheRoundRests) {
     tapLayer({-72, 695});  // the level button
     EXPECT_EQ(count("other button.mp3"), 1);
     EXPECT_EQ(h.scenes.back(), "LoadingScreen");
+}
+
+// Typed digits: a 1 or a 2 waits up to a second for a second digit that makes 10 to 20; a
+// digit that makes no number with it stands alone.
+TEST_P(NumberKeypadTest, ALoneOneWaitsASecondForASecondDigit) {
+    startLaterRound();
+    h.advanceTo(3);
+    h.key(eng::KeyCode::Num1);
+    h.advance(KeyTyping::kSecondDigit - 0.1);
+    EXPECT_EQ(count("tap button.mp3"), 0);
+    h.advance(0.15);
+    EXPECT_EQ(count("tap button.mp3"), 1);
+    EXPECT_NE(key(1).getScale(), 1);  // its press bounce
+}
+
+TEST_P(NumberKeypadTest, TwoDigitsWithinASecondTapTheirNumber) {
+    startLaterRound();
+    h.advanceTo(3);
+    h.key(eng::KeyCode::Num1);
+    h.advance(0.5);
+    h.key(eng::KeyCode::Num6);
+    h.frame();  // the tap, a touch posted with the key, is heard in the next frame
+    EXPECT_EQ(count("tap button.mp3"), 1);
+    h.advance(0.05);
+    EXPECT_NE(key(16).getScale(), 1);  // its press bounce
+    EXPECT_FLOAT_EQ(key(1).getScale(), 1);
+    EXPECT_FLOAT_EQ(key(6).getScale(), 1);
 }
 
 TEST_P(NumberKeypadTest, TapsBetweenKeysDoNothing) {

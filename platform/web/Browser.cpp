@@ -19,7 +19,6 @@ namespace {
 
 // The page is one game: the browser's callbacks carry no context of ours, so it lives here.
 struct Page {
-    eng::Engine* engine = nullptr;
     eng::Application* app = nullptr;
     FrameFn frame;
     double last = 0;
@@ -64,8 +63,7 @@ EM_JS(void, offerDownload, (const char* name, const unsigned char* bytes, int si
 
 }  // namespace
 
-void runFrames(eng::Engine& engine, eng::Application& app, FrameFn frame) {
-    page.engine = &engine;
+void runFrames(eng::Application& app, FrameFn frame) {
     page.app = &app;
     page.frame = std::move(frame);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
@@ -81,7 +79,7 @@ void runGame(eng::Engine& engine, Platform& platform, eng::Application& app) {
     // The step only walks the scene; present() draws it once, then shows it.
     platform.setFrameDrawing(false);
     Platform* p = &platform;
-    runFrames(engine, app, [p, &engine, &app](double dt) {
+    runFrames(app, [p, &engine, &app](double dt) {
         if (!p->pollEvents(app) || engine.director().hasEnded()) {
             emscripten_cancel_main_loop();
             return;
@@ -97,9 +95,11 @@ void runGame(eng::Engine& engine, Platform& platform, eng::Application& app) {
 }
 
 void backPressed() {
-    if (!page.engine) return;
-    page.engine->postKey(true, eng::KeyCode::Back);
-    page.engine->postKey(false, eng::KeyCode::Back);
+    // The engine of the page, whether the browser or a driver runs its frames.
+    if (!eng::Engine::hasCurrent()) return;
+    eng::Engine& engine = eng::Engine::current();
+    engine.postKey(true, eng::KeyCode::Back);
+    engine.postKey(false, eng::KeyCode::Back);
 }
 
 eng::HostCalls::StringMethod BrowserHost::findStaticMethod(const std::string& className, const std::string& method,

@@ -19,7 +19,7 @@ using FrameFn = std::function<void(double dt)>;
 // Hands `frame` to the browser's animation loop and returns to the page; never comes back.
 // The page's visibility is the app's background and foreground (a hidden tab draws nothing
 // and should be quiet), the browser's back button is the back key.
-void runFrames(eng::Engine& engine, eng::Application& app, FrameFn frame);
+void runFrames(eng::Application& app, FrameFn frame);
 
 // The windowed game: events, a step of the measured time (at most 0.1 s, as on the desktop),
 // a present, once per animation frame.

@@ -135,8 +135,18 @@ async function browserRun(script, shotDir) {
         break;
       }
       case 'key': {
-        const k = keyOf[w[1]] || w[1];
-        await page.keyboard.down(k); await page.keyboard.up(k); await step(1);
+        if ((w[1] === 'back' || w[1] === 'escape') && backs++ % 2 === 1) {
+          // Every other back key is the browser's own back button: a step back in its history,
+          // which the page turns into the game's back key.
+          const popped = page.evaluate(() => new Promise((r) => addEventListener('popstate', () => setTimeout(r, 0), { once: true })));
+          const history = await cdp.send('Page.getNavigationHistory');
+          await cdp.send('Page.navigateToHistoryEntry', { entryId: history.entries[history.currentIndex - 1].id });
+          await popped;
+        } else {
+          const k = keyOf[w[1]] || w[1];
+          await page.keyboard.down(k); await page.keyboard.up(k);
+        }
+        await step(1);
         break;
       }
       case 'screenshot': {
@@ -157,8 +167,7 @@ async function browserRun(script, shotDir) {
   return { trace, problems, shots };
 }
 
-// Frame waits in the driver round up with a tiny tolerance, as framesFor does.
-let passed = 0, failed = 0;
+let passed = 0, failed = 0, backs = 0;
 for (const script of opt.scripts) {
   const name = path.basename(script, '.txt');
   const shotDir = path.join(opt.out, name);

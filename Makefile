@@ -52,14 +52,17 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory test-sanitize
 
-# The engine's, the platform's and the game's tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer: callbacks that outlive their nodes show up here.
+# The engine's, the platform's, the game's and the driver's tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, with the Debug build's assertions on: callbacks that outlive
+# their nodes show up here. The driver's tests play the game on the normal build's baked pack.
 .PHONY: test-sanitize
-test-sanitize: deps
+test-sanitize: build
 	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DZUVA_SANITIZE=ON -DZUVA_WERROR=ON \
 	  -DZUVA_BUILD_BENCH=OFF -DZUVA_BAKE_ASSETS=OFF > /dev/null
-	cmake --build $(BUILD_SAN) -j $(JOBS) --target zuva_engine_tests zuva_platform_tests zuva_game_tests
-	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 300 -L "engine|platform|game"
+	@[ -e $(BUILD_SAN)/assets ] || ln -s $(abspath $(BUILD))/assets $(BUILD_SAN)/assets
+	cmake --build $(BUILD_SAN) -j $(JOBS) --target zuva_engine_tests zuva_platform_tests zuva_game_tests \
+	  zuva_driver_tests
+	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 300 -L "engine|platform|game|driver"
 
 assets-sheet: build
 	cmake --build $(BUILD) --target assets-sheet

@@ -66,6 +66,8 @@ eng::KeyCode keyFromName(const std::string& raw) {
     if (name == "right") return K::Right;
     if (name == "up") return K::Up;
     if (name == "down") return K::Down;
+    if (name == "wheel-back") return K::WheelBack;
+    if (name == "wheel-forward") return K::WheelForward;
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
         return static_cast<K>(static_cast<int>(K::A) + (name[0] - 'a'));
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')

@@ -49,6 +49,7 @@ TEST(Script, KeysAndFiles) {
     EXPECT_EQ(drv::parseLine("key 7", 1).command->key, eng::KeyCode::Num7);
     EXPECT_EQ(drv::parseLine("key space", 1).command->key, eng::KeyCode::Space);
     EXPECT_EQ(drv::parseLine("key enter", 1).command->key, eng::KeyCode::Enter);
+    EXPECT_EQ(drv::parseLine("key wheel-forward", 1).command->key, eng::KeyCode::WheelForward);
     EXPECT_EQ(drv::parseLine("screenshot out/my shot.png", 1).command->file, "out/my shot.png");
 }
 

@@ -153,6 +153,8 @@ int main() {
         std::fprintf(stderr, "zuva: the game did not start\n");
         return 1;
     }
+    // A hidden page is the background here too: a test hides it by showing another tab.
+    plat::web::watchVisibility(game->app);
     p->present();
     trace.flush();
     EM_ASM({ if (Module.onDriven) Module.onDriven(); });

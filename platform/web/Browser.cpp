@@ -63,10 +63,14 @@ EM_JS(void, offerDownload, (const char* name, const unsigned char* bytes, int si
 
 }  // namespace
 
-void runFrames(eng::Application& app, FrameFn frame) {
+void watchVisibility(eng::Application& app) {
     page.app = &app;
-    page.frame = std::move(frame);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+}
+
+void runFrames(eng::Application& app, FrameFn frame) {
+    page.frame = std::move(frame);
+    watchVisibility(app);
     // 0: at the display's rate; 1: main() ends here, the page keeps running.
     emscripten_set_main_loop(onFrame, 0, 1);
 }

@@ -21,6 +21,10 @@ using FrameFn = std::function<void(double dt)>;
 // and should be quiet), the browser's back button is the back key.
 void runFrames(eng::Application& app, FrameFn frame);
 
+// The page's visibility as the app's background and foreground, for a page whose frames are
+// run by someone else (runFrames does this itself).
+void watchVisibility(eng::Application& app);
+
 // The windowed game: events, a step of the measured time (at most 0.1 s, as on the desktop),
 // a present, once per animation frame.
 void runGame(eng::Engine& engine, Platform& platform, eng::Application& app);

@@ -97,7 +97,9 @@ const keyOf = { back: 'Escape', escape: 'Escape', space: ' ', enter: 'Enter', ba
 async function browserRun(script, shotDir) {
   const page = await browser.newPage();
   const trace = [], problems = [];
+  let closing = false;
   page.on('console', (m) => {
+    if (closing) return;
     const t = m.text();
     if (t.startsWith('{"t":')) trace.push(t);
     else if (/script:\d+:|Aborted|exception/i.test(t)) problems.push(t);
@@ -112,6 +114,7 @@ async function browserRun(script, shotDir) {
   const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
     { type, touchPoints: type === 'touchEnd' ? [] : [{ ...toPage(x, y), id: 1 }] });
   const shots = [];
+  let other = null;
 
   const lines = fs.readFileSync(script, 'utf8').split('\n');
   for (let i = 0; i < lines.length; i++) {
@@ -135,7 +138,11 @@ async function browserRun(script, shotDir) {
         break;
       }
       case 'key': {
-        if ((w[1] === 'back' || w[1] === 'escape') && backs++ % 2 === 1) {
+        if (w[1] === 'wheel-forward' || w[1] === 'wheel-back') {
+          // A notch of a real mouse wheel over the middle of the page: down is forward.
+          await cdp.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: W / 2, y: H / 2, deltaX: 0,
+            deltaY: w[1] === 'wheel-forward' ? 100 : -100 });
+        } else if ((w[1] === 'back' || w[1] === 'escape') && backs++ % 2 === 1) {
           // Every other back key is the browser's own back button: a step back in its history,
           // which the page turns into the game's back key.
           const popped = page.evaluate(() => new Promise((r) => addEventListener('popstate', () => setTimeout(r, 0), { once: true })));
@@ -147,6 +154,19 @@ async function browserRun(script, shotDir) {
           await page.keyboard.down(k); await page.keyboard.up(k);
         }
         await step(1);
+        break;
+      }
+      case 'background': {
+        // Really hidden: another tab in front, as when the child switches away.
+        other = await browser.newPage();
+        await other.bringToFront();
+        await page.waitForFunction('document.visibilityState === "hidden"');
+        break;
+      }
+      case 'foreground': {
+        await page.bringToFront();
+        await page.waitForFunction('document.visibilityState === "visible"');
+        if (other) { await other.close(); other = null; }
         break;
       }
       case 'screenshot': {
@@ -163,6 +183,8 @@ async function browserRun(script, shotDir) {
   }
   await page.evaluate(() => Module._zuva_step(0));
   await new Promise((r) => setTimeout(r, 50));  // the last console lines
+  // A closing page is hidden first, and says so: that is no part of the run.
+  closing = true;
   await page.close();
   return { trace, problems, shots };
 }

@@ -149,9 +149,14 @@ async function browserRun(script, shotDir) {
           const history = await cdp.send('Page.getNavigationHistory');
           await cdp.send('Page.navigateToHistoryEntry', { entryId: history.entries[history.currentIndex - 1].id });
           await popped;
-        } else {
+        } else if (keyOf[w[1]] || /^[a-z0-9]$/.test(w[1] || '')) {
           const k = keyOf[w[1]] || w[1];
           await page.keyboard.down(k); await page.keyboard.up(k);
+        } else {
+          // A key this test has no real event for: the page's driver presses it.
+          const code = await command(lines[i], i + 1);
+          if (code !== 0) problems.push(`${script}:${i + 1}: the page refused "${text}" (${code})`);
+          break;
         }
         await step(1);
         break;

@@ -3,7 +3,7 @@
 'use strict';
 const CACHE = 'zuva-@VERSION@';
 const FILES = ['./', 'index.html', 'page.js', 'zuva.js', 'zuva.wasm', 'home.js', 'home.data', 'rest.js',
-               'rest.data', 'manifest.webmanifest', 'icon.png'];
+               'rest.data', 'manifest.webmanifest', 'icon-128.png', 'icon-256.png'];
 
 self.addEventListener('install', (e) => {
   e.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));

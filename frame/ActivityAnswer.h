@@ -6,9 +6,11 @@
 // nodes belong to the round and live as long as it does.
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <vector>
 
+#include "eng/Assert.h"
 #include "eng/Node.h"
 
 // A tap on `from`, or, with `to`, a drag of `from` onto `to`.
@@ -38,6 +40,7 @@ public:
 // Among nodes to tap, choice `right` is right and every other one wrong.
 template <class Choices>
 RoundAnswer tapOneOf(const Choices& choices, std::size_t right) {
+    ZUVA_ASSERT(right < std::size(choices), "tapOneOf: the right choice is not among the choices");
     RoundAnswer answer;
     std::size_t i = 0;
     for (const eng::Node* choice : choices) {

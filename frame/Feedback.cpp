@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/TapSound.h"
 #include "eng/Actions.h"
+#include "eng/Assert.h"
 #include "eng/Engine.h"
 
 using namespace eng::act;
@@ -60,4 +61,7 @@ void wrongShake(eng::Node& target) {
     target.runAction(repeat(sequence(rotateBy(0.2, 10), rotateBy(0.2, -10), rotateBy(0.2, -10), rotateBy(0.2, 10)), 2));
 }
 
-void nextRound(SceneFactory nextScene) { eng::Engine::current().director().replaceScene(nextScene, 1.0); }
+void nextRound(SceneFactory nextScene) {
+    ZUVA_ASSERT(nextScene, "nextRound without the activity's scene factory");
+    eng::Engine::current().director().replaceScene(nextScene, 1.0);
+}

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "eng/Assert.h"
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "eng/Sprite.h"
@@ -23,11 +24,17 @@ public:
 
     // The first key, in index order, whose box holds the point (layer coordinates); -1 for none.
     int keyAt(eng::Vec2 point) const;
-    eng::Sprite& key(int k) const { return *keys_[static_cast<size_t>(k)]; }
+    eng::Sprite& key(int k) const {
+        ZUVA_ASSERT(k >= 0 && k < size(), "Keyboard::key(k) with k outside the keyboard");
+        return *keys_[static_cast<size_t>(k)];
+    }
     int size() const { return static_cast<int>(keys_.size()); }
 
     // Key `right` is the answer, every other key a wrong one.
-    RoundAnswer answer(int right) const { return tapOneOf(keys_, static_cast<size_t>(right)); }
+    RoundAnswer answer(int right) const {
+        ZUVA_ASSERT(right >= 0 && right < size(), "Keyboard::answer(key) with a key outside the keyboard");
+        return tapOneOf(keys_, static_cast<size_t>(right));
+    }
 
     // Key k becomes opaque over 0.2 s after firstDelay + k * step seconds.
     void fadeIn(double firstDelay, double step) const;

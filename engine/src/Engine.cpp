@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "eng/Assert.h"
 #include "eng/Node.h"
 #include "eng/Scene.h"
 
@@ -108,7 +109,10 @@ Engine::~Engine() {
     if (current_ == this) current_ = nullptr;
 }
 
-Engine& Engine::current() { return *current_; }
+Engine& Engine::current() {
+    ZUVA_ASSERT(current_, "Engine::current() with no engine: make an eng::Engine (a platform's or a test's) first");
+    return *current_;
+}
 bool Engine::hasCurrent() { return current_ != nullptr; }
 
 void Engine::setAudio(std::unique_ptr<AudioEngine> audio) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/Assert.h"
 #include "eng/Engine.h"
 #include "eng/Renderer.h"
 #include "eng/Scene.h"
@@ -53,7 +54,25 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
+namespace {
+
+// Marks a node's child list as being walked for as long as the loop runs.
+class Walk {
+public:
+    explicit Walk(int& walks) : walks_(walks) { ++walks_; }
+    ~Walk() { --walks_; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+private:
+    int& walks_;
+};
+
+}  // namespace
+
 void Node::attachChild(std::unique_ptr<Node> child, int z) {
+    ZUVA_ASSERT(walks_ == 0, "addChild on a node whose children are being walked (drawn, entered or left): "
+                             "add it from an action, a schedule or a listener");
     child->parent_ = this;
     child->z_ = z;
     child->arrival_ = nextArrival++;
@@ -90,6 +109,8 @@ Node* Node::getChildByTag(int tag) const {
 void Node::removeFromParent() {
     if (!parent_) return;
     Node* parent = parent_;
+    ZUVA_ASSERT(parent->walks_ == 0, "removeFromParent while the parent's children are being walked (drawn, "
+                                     "entered or left): remove it from an action, a schedule or a listener");
     auto it = std::find_if(parent->children_.begin(), parent->children_.end(),
                            [this](const auto& c) { return c.get() == this; });
     if (it == parent->children_.end()) return;
@@ -119,11 +140,13 @@ Scene* Node::getScene() const {
 
 void Node::onEnter() {
     running_ = true;
+    const Walk walk(walks_);
     for (auto& c : children_) c->onEnter();
 }
 
 void Node::onExit() {
     running_ = false;
+    const Walk walk(walks_);
     for (auto& c : children_) c->onExit();
 }
 
@@ -161,6 +184,7 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld) {
 }
 
 void Node::visitChildren(Renderer& renderer, const Affine& world, bool negative) {
+    const Walk walk(walks_);
     for (auto& c : children_) {
         if ((c->z_ < 0) == negative) c->visit(renderer, world);
     }

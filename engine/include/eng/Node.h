@@ -197,6 +197,8 @@ private:
     Node* parent_ = nullptr;
     mutable std::vector<std::unique_ptr<Node>> children_;
     mutable bool childrenSorted_ = true;
+    // Loops over children_ under way (drawing, entering, leaving): the list must hold still.
+    int walks_ = 0;
     std::shared_ptr<Node*> self_;
 };
 

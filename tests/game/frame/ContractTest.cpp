@@ -1,0 +1,45 @@
+// The frame's contracts speak up in the Debug and sanitizer builds.
+
+#include <gtest/gtest.h>
+
+#include "Harness.h"
+#include "eng/Layer.h"
+#include "frame/Feedback.h"
+#include "frame/Keyboard.h"
+
+namespace test {
+namespace {
+
+#if defined(ZUVA_ASSERTIONS)
+
+TEST(FrameContractDeathTest, AKeyOutsideTheKeyboard) {
+    for (const int key : {-1, 26}) {
+        EXPECT_DEATH(
+            {
+                Harness h;
+                auto layer = eng::Layer::create();
+                const Keyboard keys = Keyboard::letters(*layer, false);
+                keys.key(key);
+            },
+            "contract broken: Keyboard::key\\(k\\) with k outside the keyboard")
+            << key;
+    }
+}
+
+TEST(FrameContractDeathTest, TheNextRoundWithoutAFactory) {
+    EXPECT_DEATH(
+        {
+            Harness h;
+            nextRound(nullptr);
+        },
+        "contract broken: nextRound without the activity's scene factory");
+}
+
+#else
+
+TEST(FrameContractDeathTest, ChecksAreCompiledOutOfThisBuild) { GTEST_SKIP() << "assertions are on in Debug and sanitizer builds"; }
+
+#endif
+
+}  // namespace
+}  // namespace test

@@ -167,11 +167,6 @@ public:
 
     NodeRef ref() const { return NodeRef(self_); }
 
-    // Engine internals: entering and leaving the running scene, and the action count.
-    virtual void onEnter();
-    virtual void onExit();
-    void adjustRunningActions(int delta) { runningActions_ += delta; }
-
 protected:
     void attachChild(std::unique_ptr<Node> child, int z);
     void sortChildren() const;
@@ -179,6 +174,14 @@ protected:
     virtual void visitChildren(Renderer& renderer, const Affine& world, bool negative);
 
 private:
+    // Engine internals, behind the API: entering and leaving the running scene is the
+    // director's, the count of running actions the action manager's.
+    friend class ActionManager;
+    friend class Director;
+    virtual void onEnter();
+    virtual void onExit();
+    void adjustRunningActions(int delta) { runningActions_ += delta; }
+
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;

@@ -13,7 +13,13 @@
 
 namespace {
 
+// Where everything stands once the entrance is over.
+constexpr eng::Vec2 kFigurePosition{914, 583};  // through the design mapping
+constexpr eng::Vec2 kStonePosition{508, 488};
+constexpr eng::Vec2 kTreePosition{74, 458};
+constexpr eng::Vec2 kTreeParticlesPosition{78, 755};
 constexpr eng::Vec2 kKidPositions[4] = {{223, 629}, {605, 659}, {227, 368}, {786, 429}};
+constexpr eng::Vec2 kOtherKidPositions[2] = {{155, 136}, {797, 70}};  // y through the design mapping
 constexpr eng::Vec2 kTitlePositions[2] = {{479, 562}, {527, 500}};
 constexpr eng::Vec2 kPlayPosition{534, 106};
 constexpr eng::Vec2 kSharePosition{782, 156};
@@ -52,13 +58,13 @@ bool HomeScreen::init() {
     butterflies->setPosition(win.width / 2, -50);
 
     MS_Lapasni = addChild(Sprite::create("MS_Lapasni.png"));
-    MS_Lapasni->setPosition(DesignX(914) + kOffScreen, DesignY(583));
+    MS_Lapasni->setPosition(DesignX(kFigurePosition.x) + kOffScreen, DesignY(kFigurePosition.y));
     MS_Stone = addChild(Sprite::create("MS_Stone.png"));
-    MS_Stone->setPosition(508, 488);
+    MS_Stone->setPosition(kStonePosition);
     MS_Tree = addChild(Sprite::create("MS_Tree.png"));
-    MS_Tree->setPosition(74, 458);
+    MS_Tree->setPosition(kTreePosition);
     auto* treeParticles = addChild(ParticleSystem::create("TreeParticle.plist"));
-    treeParticles->setPosition(78, 755);
+    treeParticles->setPosition(kTreeParticlesPosition);
     treeParticles->resetSystem();
 
     for (int k = 1; k <= 4; ++k) {
@@ -67,10 +73,11 @@ bool HomeScreen::init() {
         kid->setOpacity(0);
         MS_Kids[k - 1] = kid;
     }
-    MS_OtherKids[0] = addChild(Sprite::create(numbered("MS_OtherKIds_", 1)));
-    MS_OtherKids[0]->setPosition(155, DesignY(136) - kOffScreen);
-    MS_OtherKids[1] = addChild(Sprite::create(numbered("MS_OtherKIds_", 2)));
-    MS_OtherKids[1]->setPosition(797, DesignY(70) - kOffScreen);
+    for (int j = 1; j <= 2; ++j) {
+        const Vec2 at = kOtherKidPositions[j - 1];
+        MS_OtherKids[j - 1] = addChild(Sprite::create(numbered("MS_OtherKIds_", j)));
+        MS_OtherKids[j - 1]->setPosition(at.x, DesignY(at.y) - kOffScreen);
+    }
 
     // The buttons grow up from their base line in the entrance; until then they have no height
     // and so cannot be hit.

@@ -16,6 +16,10 @@
 namespace {
 constexpr const char* kBackground = "LS_BG.png";
 constexpr const char* kHomeButton = "LVL_Home_btn.png";
+constexpr eng::Vec2 kHomeButtonPosition{84, 689};
+constexpr eng::Vec2 kParticlesPosition{512, 384};
+// The first level card stands in the middle of the screen; the others follow kButtonSpacing apart.
+constexpr float kFirstCardX = 512;
 std::string levelPicture(int k) { return "LVL_level_" + std::to_string(k) + ".png"; }
 }  // namespace
 
@@ -40,10 +44,10 @@ bool LevelScreen::init() {
     LS_BG->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape
     LS_BG->setPosition(win.width / 2, win.height / 2);
     auto* particles = addChild(ParticleSystem::create("SplaceScreenParticle1.plist"));
-    particles->setPosition(512, 384);
+    particles->setPosition(kParticlesPosition);
     particles->resetSystem();
     LVL_Home_btn = addChild(Sprite::create(kHomeButton), 10);
-    LVL_Home_btn->setPosition(84, 689);
+    LVL_Home_btn->setPosition(kHomeButtonPosition);
 
     const float bgHeight = LS_BG->getContentSize().height;
     contentSize = {kContentWidth, bgHeight};
@@ -67,7 +71,7 @@ bool LevelScreen::init() {
     Node* strip = scrollView->getContainer();
     for (int k = 1; k <= kLevelCount; ++k) {
         Sprite* b = strip->addChild(Sprite::create(levelPicture(k)));
-        b->setPosition(512 + kButtonSpacing * static_cast<float>(k - 1), contentSize.height * 0.5f);
+        b->setPosition(kFirstCardX + kButtonSpacing * static_cast<float>(k - 1), contentSize.height * 0.5f);
         LVL_level[k - 1] = b;
     }
     if (KRO_isIphone5) {

@@ -17,6 +17,7 @@ constexpr eng::Vec2 kCaptionPositions[LoadingScreen::kCaptionCount] = {
     {545, 366}, {608, 368}, {649, 371}, {687, 368}, {737, 370}, {773, 368}, {813, 370},
 };
 constexpr eng::Vec2 kDotPositions[LoadingScreen::kDotCount] = {{461, 250}, {512, 250}, {562, 250}};
+constexpr eng::Vec2 kParticlesPosition{512, 384};
 constexpr const char* kDotUnlit = "Loading_Round_1.png";
 constexpr const char* kDotLit = "Loading_Round_2.png";
 
@@ -34,7 +35,7 @@ bool LoadingScreen::init() {
     Loading_BG->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape
     Loading_BG->setPosition(win.width / 2, win.height / 2);
     auto* particles = addChild(ParticleSystem::create("SplaceScreenParticle1.plist"));
-    particles->setPosition(512, 384);
+    particles->setPosition(kParticlesPosition);
     particles->resetSystem();
 
     for (int n = 1; n <= kCaptionCount; ++n) {

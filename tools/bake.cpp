@@ -84,11 +84,12 @@ Fonts
 - Letters, numbers and words in the pictures are drawn with the same Andika Bold.
 
 Pictures
-- Objects, animals, body parts and some decorations are colour glyphs of Noto Color Emoji
+- Objects, animals, most body parts and some decorations are colour glyphs of Noto Color Emoji
   (Debian package fonts-noto-color-emoji), scaled and composed by the baker.
   Licence: SIL Open Font License 1.1. Copyright Google LLC.
-- Shapes, buttons, cards, backgrounds, scenery, the laptop, the children, the tree and the particle
-  textures are drawn by the baker with cairo.
+- Shapes, buttons, cards, backgrounds, scenery, the laptop, the children, the tree, the particle
+  textures, the xylophone and the lips, nail, head and feet pictures are drawn by the baker with
+  cairo.
 
 Speech
 - Spoken words are synthesised by the Festival Speech Synthesis System (Debian package festival;

@@ -484,6 +484,207 @@ void xylophone(cairo_t* cr, double cx, double cy, double boxW, double boxH) {
     cairo_restore(cr);
 }
 
+// The body parts no glyph shows as the word means them, drawn in the same 136 x 128 box a glyph
+// has (so that mark= rings them alike), in one skin tone: the nail on a big fingertip, closed
+// lips, a pair of bare feet and a child's head above its shoulders.
+const Rgb kSkin = hex("F2C08F"), kSkinShade = hex("D99A64"), kSkinLine = hex("9A5F33");
+
+// Runs draw with the glyph's box fitted into boxW x boxH about (cx, cy).
+void inGlyphBox(cairo_t* cr, double cx, double cy, double boxW, double boxH, const std::function<void()>& draw) {
+    const double k = std::min(boxW / 136, boxH / 128);
+    cairo_save(cr);
+    cairo_translate(cr, cx - 68 * k, cy - 64 * k);
+    cairo_scale(cr, k, k);
+    draw();
+    cairo_restore(cr);
+}
+
+// Fills the current path with skin, shaded at its sides between x0 and x1.
+void fillSkin(cairo_t* cr, double x0, double x1, bool preserve = false) {
+    fillPattern(cr, cairo_pattern_create_linear(x0, 0, x1, 0),
+                {{0, kSkinShade}, {0.3, kSkin}, {0.45, kSkin.lighter(0.25)}, {0.75, kSkin}, {1, kSkinShade}}, preserve);
+}
+
+// One finger pointing up, seen from its back, so close that its nail is the biggest thing in the
+// picture: a pale pink nail with a white tip and moon, outlined in deep pink. The finger fades
+// out below, where the hand would be.
+void fingertip(cairo_t* cr) {
+    cairo_push_group(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 30, 132);
+    cairo_curve_to(cr, 32, 100, 36, 72, 36, 44);
+    cairo_arc(cr, 68, 44, 32, M_PI, 2 * M_PI);
+    cairo_curve_to(cr, 100, 72, 104, 100, 106, 132);
+    cairo_close_path(cr);
+    fillSkin(cr, 32, 104, true);
+    stroke(cr, kSkinLine, 3);
+    for (double y : {90.0, 97.0}) {
+        cairo_move_to(cr, 52, y);
+        cairo_curve_to(cr, 60, y + 4, 76, y + 4, 84, y);
+        stroke(cr, kSkinShade.darker(0.15), 2.2);
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 96, 0, 128);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    // The nail.
+    auto nail = [cr] { roundedRect(cr, 46, 18, 44, 50, 19); };
+    nail();
+    vgradient(cr, 18, 68, hex("FFD6DE"), hex("F4A3B4"));
+    cairo_save(cr);
+    nail();
+    cairo_clip(cr);
+    cairo_rectangle(cr, 40, 14, 56, 13);
+    fill(cr, hex("FFFBF5"));
+    ellipse(cr, 68, 66, 15, 9);
+    fill(cr, hex("FFEEF2"));
+    ellipse(cr, 56, 43, 3.5, 13);
+    fill(cr, {1, 1, 1}, 0.75);
+    cairo_restore(cr);
+    nail();
+    stroke(cr, hex("C2185B"), 3.5);
+}
+
+// Closed lips, full and red, meeting in one line: no teeth, no tongue.
+void lips(cairo_t* cr) {
+    auto upper = [cr] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 6, 66);
+        cairo_curve_to(cr, 20, 56, 34, 36, 50, 36);
+        cairo_curve_to(cr, 58, 36, 63, 41, 68, 45);
+        cairo_curve_to(cr, 73, 41, 78, 36, 86, 36);
+        cairo_curve_to(cr, 102, 36, 116, 56, 130, 66);
+        cairo_curve_to(cr, 108, 68, 88, 63, 68, 68);
+        cairo_curve_to(cr, 48, 63, 28, 68, 6, 66);
+        cairo_close_path(cr);
+    };
+    auto lower = [cr] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 6, 66);
+        cairo_curve_to(cr, 28, 68, 48, 63, 68, 68);
+        cairo_curve_to(cr, 88, 63, 108, 68, 130, 66);
+        cairo_curve_to(cr, 116, 86, 96, 102, 68, 102);
+        cairo_curve_to(cr, 40, 102, 20, 86, 6, 66);
+        cairo_close_path(cr);
+    };
+    lower();
+    vgradient(cr, 66, 102, hex("EC5B76"), hex("B71C3C"));
+    upper();
+    vgradient(cr, 36, 68, hex("E2405E"), hex("C2193F"));
+    ellipse(cr, 82, 83, 17, 5.5);
+    fill(cr, {1, 1, 1}, 0.45);
+    ellipse(cr, 48, 46, 8, 3);
+    fill(cr, {1, 1, 1}, 0.35);
+    upper();
+    stroke(cr, hex("8E1530"), 3);
+    lower();
+    stroke(cr, hex("8E1530"), 3);
+    cairo_move_to(cr, 10, 66);
+    cairo_curve_to(cr, 28, 68, 48, 63, 68, 68);
+    cairo_curve_to(cr, 88, 63, 108, 68, 126, 66);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    stroke(cr, hex("6D0F24"), 3.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+// A pair of bare feet seen from above, as a child sees its own: toes up, the big toes inside,
+// each toe with its nail, the ankles in rolled-up trouser legs.
+void feet(cairo_t* cr) {
+    // The right foot about its own middle; the left is its mirror image.
+    const double toes[][4] = {{-12, 24, 10.5, 13}, {4.5, 23.5, 6.5, 8.5}, {14, 28.5, 5.6, 7.2}, {21, 35.5, 4.9, 6.2}, {26.5, 43.5, 4.3, 5.2}};
+    auto top = [cr] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, -17, 100);
+        cairo_curve_to(cr, -17, 80, -19, 60, -21, 36);
+        cairo_curve_to(cr, -10, 30, 14, 34, 24, 46);
+        cairo_curve_to(cr, 25, 62, 20, 84, 18, 100);
+        cairo_close_path(cr);
+    };
+    auto foot = [&](double x, double side) {
+        cairo_save(cr);
+        cairo_translate(cr, x, 0);
+        cairo_scale(cr, side, 1);
+        cairo_translate(cr, 0, 70);
+        cairo_rotate(cr, 0.07);
+        cairo_translate(cr, 0, -70);
+        // The outline of the whole foot first, so that only its outer edge shows.
+        top();
+        for (auto& t : toes) ellipse(cr, t[0], t[1], t[2], t[3]);
+        stroke(cr, kSkinLine, 5);
+        top();
+        fillSkin(cr, -20, 24);
+        for (auto it = std::rbegin(toes); it != std::rend(toes); ++it) {
+            const auto& t = *it;
+            ellipse(cr, t[0], t[1], t[2], t[3]);
+            fillSkin(cr, t[0] - t[2], t[0] + t[2], true);
+            stroke(cr, kSkinShade.darker(0.2), 1.4);
+            ellipse(cr, t[0], t[1] - t[3] * 0.3, t[2] * 0.6, t[3] * 0.45);
+            fill(cr, hex("FFE3E6"), 1, true);
+            stroke(cr, kSkinShade.darker(0.1), 1.1);
+        }
+        // A rolled-up trouser leg over the ankle: feet seen from above, not a footprint.
+        roundedRect(cr, -21, 92, 43, 28, 5);
+        fillPattern(cr, cairo_pattern_create_linear(-21, 0, 22, 0), {{0, hex("2F5A9E")}, {0.4, hex("5C8FD6")}, {1, hex("2F5A9E")}}, true);
+        stroke(cr, hex("1A3366"), 2.2);
+        cairo_move_to(cr, -20, 101);
+        cairo_line_to(cr, 21, 101);
+        stroke(cr, hex("1A3366"), 1.6);
+        cairo_restore(cr);
+    };
+    foot(40, -1);
+    foot(96, 1);
+}
+
+// A child's head above its neck and shoulders, seen from the front: short hair, ears, a smile.
+// The catalogue rings the whole head.
+void head(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 12, 132);
+    cairo_curve_to(cr, 16, 112, 30, 102, 56, 100);
+    cairo_line_to(cr, 80, 100);
+    cairo_curve_to(cr, 106, 102, 120, 112, 124, 132);
+    cairo_close_path(cr);
+    fillGloss(cr, hex("43A047"), 100, 132, true);
+    stroke(cr, hex("1B5E20"), 2.5);
+    roundedRect(cr, 59, 74, 18, 30, 6);
+    fill(cr, kSkinShade, 1, true);
+    stroke(cr, kSkinLine, 2.2);
+    for (double side : {-1.0, 1.0}) ellipse(cr, 68 + side * 28, 54, 5.5, 8.5);
+    fill(cr, kSkin, 1, true);
+    stroke(cr, kSkinLine, 2.2);
+    ellipse(cr, 68, 50, 28, 33);
+    fillSkin(cr, 40, 96, true);
+    stroke(cr, kSkinLine, 2.5);
+    // Hair: a cap of short hair with a fringe.
+    cairo_new_path(cr);
+    cairo_arc(cr, 68, 50, 29.5, M_PI * 1.04, M_PI * 1.96);
+    cairo_curve_to(cr, 95, 36, 88, 30, 78, 32);
+    cairo_curve_to(cr, 72, 36, 66, 33, 60, 31);
+    cairo_curve_to(cr, 50, 30, 43, 36, 40.5, 46);
+    cairo_close_path(cr);
+    fill(cr, hex("6D4C41"), 1, true);
+    stroke(cr, hex("3E2723"), 2);
+    ellipse(cr, 58, 26, 9, 3.5);
+    fill(cr, {1, 1, 1}, 0.25);
+    for (double side : {-1.0, 1.0}) {
+        const double ex = 68 + side * 11;
+        ellipse(cr, ex, 52, 3.6, 4.8);
+        fill(cr, hex("3E2723"));
+        ellipse(cr, ex + 1.2, 50.2, 1.3, 1.3);
+        fill(cr, {1, 1, 1});
+        ellipse(cr, 68 + side * 18, 64, 5, 3);
+        fill(cr, hex("FF7A8A"), 0.4);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, 68, 60, 3.2, 0.15 * M_PI, 0.85 * M_PI);
+    stroke(cr, kSkinLine, 2);
+    cairo_new_path(cr);
+    cairo_arc(cr, 68, 64, 9, 0.2 * M_PI, 0.8 * M_PI);
+    stroke(cr, hex("8E2B2B"), 2.5);
+}
+
 // A ring that points out one part of a picture (the cheek of a face, the nail of a finger):
 // white under bright red, so it shows on any colour. mark=X,Y,R places it in fractions of the
 // glyph's box (136 x 128, drawn fitted into boxW x boxH about (cx, cy)), R of its height.
@@ -504,8 +705,12 @@ void entryPicture(Ctx& x, double cx, double cy, double boxW, double boxH) {
     // A ring at the glyph's edge (a chin, a fingertip) needs room around the glyph.
     const bool marked = !x.arg("mark").empty();
     if (marked) boxW *= 0.86, boxH *= 0.86;
+    static const std::map<std::string, void (*)(cairo_t*)> drawn = {
+        {"fingertip", fingertip}, {"lips", lips}, {"feet", feet}, {"head", head}};
     if (what == "xylophone")
         xylophone(x.cr, cx, cy, boxW, boxH);
+    else if (auto it = drawn.find(what); it != drawn.end())
+        inGlyphBox(x.cr, cx, cy, boxW, boxH, [&] { it->second(x.cr); });
     else
         x.f.emoji.draw(x.cr, codepoint(what), cx, cy, boxW, boxH);
     if (marked) markPart(x.cr, x.arg("mark"), cx, cy, boxW, boxH);
@@ -893,7 +1098,7 @@ void levelCard(Ctx& x) {
     case 7: {
         const char* cols[] = {"E53935", "FDD835", "1E88E5"};
         for (int i = 0; i < 3; ++i) {
-            ellipse(cr, cx - s * 0.55 + i * s * 0.55, cy, s * 0.22, s * 0.26);
+            ellipse(cr, cx - s * 0.55 + i * s * 0.55, cy, s * 0.24, s * 0.24);
             fill(cr, hex(cols[i]), 1, true);
             stroke(cr, hex(cols[i]).darker(0.4), 4);
         }

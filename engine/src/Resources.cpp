@@ -1,11 +1,16 @@
 #include "eng/Resources.h"
 
+#include <algorithm>
+
 #include "eng/Engine.h"
 
 namespace eng {
 
 std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
-    if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(file); it != textures_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.texture;
+    }
     std::shared_ptr<Texture> tex = engine_.loader().loadTexture(file);
     if (!tex) {
         engine_.reportMissing(file, "picture missing or unreadable");
@@ -13,7 +18,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
         if (!tex) tex = std::make_shared<Texture>(file, 64, 64);
         tex->markPlaceholder();
     }
-    textures_[file] = tex;
+    textures_[file] = Entry{tex, ++uses_};
     return tex;
 }
 
@@ -25,14 +30,22 @@ void TextureCache::prepare(const std::vector<std::string>& files) {
 }
 
 size_t TextureCache::trim() {
+    // The forgettable pictures, most recently used first: those inside the budget stay.
+    std::vector<std::map<std::string, Entry>::iterator> idle;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it)
+        if (it->second.texture.use_count() == 1 && prepared_.count(it->first) == 0) idle.push_back(it);
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->second.lastUse > b->second.lastUse; });
+    size_t kept = 0;
     size_t forgotten = 0;
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.use_count() == 1 && prepared_.count(it->first) == 0) {
-            it = textures_.erase(it);
-            ++forgotten;
-        } else {
-            ++it;
+    for (auto it : idle) {
+        const Texture& t = *it->second.texture;
+        const size_t bytes = static_cast<size_t>(std::max(0, t.getWidth())) * static_cast<size_t>(std::max(0, t.getHeight())) * 4;
+        if (kept + bytes <= idleBudget_) {
+            kept += bytes;
+            continue;
         }
+        textures_.erase(it);
+        ++forgotten;
     }
     prepared_.clear();
     return forgotten;

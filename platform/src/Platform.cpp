@@ -135,6 +135,10 @@ public:
         // runs decode as they go, which keeps them reproducible to the byte.
         loader_->decodeAhead(!headless);
         engine_.setLoader(std::move(loader));
+        // Pictures no scene shows any more stay for a while within this budget: a next round of
+        // the same activity then finds its background and most objects ready instead of
+        // decoding them again, and the memory they keep stays bounded.
+        engine_.textures().setIdleBudget(size_t{20} << 20);
         engine_.setRenderer(renderer_.get());
         engine_.setHost(std::make_unique<DesktopHost>(engine_));
         if (options_.audio) {

@@ -117,6 +117,26 @@ TEST(Director, AGoneSceneTakesItsPicturesAlongButNotWhatTheNextOnePrepared) {
     EXPECT_EQ(cache.size(), 0u);
 }
 
+TEST(Director, AGoneScenesPicturesStayWithinTheIdleBudgetTheLatestUsedFirst) {
+    test::Harness h;
+    TextureCache& cache = h.engine.textures();
+    const size_t picture = 100 * 80 * 4;  // the harness's pictures
+    cache.setIdleBudget(2 * picture + picture / 2);
+    auto* first = h.launch(createNode<FirstLayer>());
+    for (const char* f : {"a.png", "b.png", "c.png"}) first->addChild(Sprite::create(f));
+    cache.get("a.png");  // a was looked at last, then c, then b
+    h.engine.director().replaceScene(Scene::createWith(createNode<SecondLayer>()), 0);
+    h.frame();
+    EXPECT_TRUE(cache.contains("a.png"));
+    EXPECT_TRUE(cache.contains("c.png"));
+    EXPECT_FALSE(cache.contains("b.png"));
+    // With no budget, what nothing holds goes at once.
+    cache.setIdleBudget(0);
+    h.engine.director().replaceScene(Scene::createWith(createNode<ThirdLayer>()), 0);
+    h.frame();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
 TEST(Director, FramesThatGoNowhereAreNotDrawnButTheGameGoesOn) {
     test::Harness h;
     auto* layer = h.launch(createNode<FirstLayer>());

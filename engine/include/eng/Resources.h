@@ -96,9 +96,12 @@ class Engine;
 
 // Textures by file name. Emptying the cache only forgets them: sprites keep drawing theirs.
 //
-// The cache lets go of what no scene can show: when a scene has gone, trim() forgets every
-// picture that no node holds, except those prepared since the last trim (the pictures a scene
-// loads ahead for the one after it).
+// The cache lets go of what no scene can show: when a scene has gone, trim() forgets the
+// pictures that no node holds, except those prepared since the last trim (the pictures a scene
+// loads ahead for the one after it). An idle budget keeps the most recently used of the
+// forgettable ones, up to that many bytes of pixels, so that the next round of the same activity
+// finds its background and most of its objects still decoded; the budget is 0 unless the
+// platform sets one.
 class TextureCache {
 public:
     explicit TextureCache(Engine& engine) : engine_(engine) {}
@@ -107,8 +110,10 @@ public:
     // Loads the pictures now (a platform that decodes ahead returns at once and decodes them
     // meanwhile) and keeps them through the next trim.
     void prepare(const std::vector<std::string>& files);
-    // Forgets the pictures nothing holds; returns how many.
+    // Forgets the pictures nothing holds beyond the idle budget, least recently used first;
+    // returns how many.
     size_t trim();
+    void setIdleBudget(size_t bytes) { idleBudget_ = bytes; }
     void removeAllTextures() {
         textures_.clear();
         prepared_.clear();
@@ -118,8 +123,14 @@ public:
 
 private:
     Engine& engine_;
-    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    struct Entry {
+        std::shared_ptr<Texture> texture;
+        uint64_t lastUse = 0;
+    };
+    std::map<std::string, Entry> textures_;
     std::set<std::string> prepared_;
+    uint64_t uses_ = 0;
+    size_t idleBudget_ = 0;
 };
 
 }  // namespace eng

@@ -51,18 +51,47 @@ build: deps
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory test-sanitize
+	@$(MAKE) --no-print-directory test-sanitize SAN_CXX=clang++ BUILD_SAN=$(BUILD_SAN)-clang SAN_FUZZ=ON
+	@$(MAKE) --no-print-directory fuzz SECONDS=20
 
-# The engine's, the platform's, the game's and the driver's tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, with the Debug build's assertions on: callbacks that outlive
-# their nodes show up here. The driver's tests play the game on the normal build's baked pack.
+# The tests again, the driver's and a shorter monkey included, under AddressSanitizer (with
+# LeakSanitizer) and UndefinedBehaviorSanitizer, every report fatal: with gcc, then with clang,
+# whose UBSan sees more. Callbacks that outlive their nodes show up here. The baked pack comes
+# from the normal build.
+SAN_CXX    ?= g++
+SAN_FUZZ   ?= OFF
+SAN_MONKEY ?= 4000
+SAN_ENV    := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+              UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ZUVA_ASSETS=$(abspath $(BUILD))/assets
 .PHONY: test-sanitize
 test-sanitize: build
-	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DZUVA_SANITIZE=ON -DZUVA_WERROR=ON \
-	  -DZUVA_BUILD_BENCH=OFF -DZUVA_BAKE_ASSETS=OFF > /dev/null
+	CXX=$(SAN_CXX) cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DZUVA_SANITIZE=ON -DZUVA_WERROR=ON \
+	  -DZUVA_BUILD_BENCH=OFF -DZUVA_BAKE_ASSETS=OFF -DZUVA_MONKEY_EVENTS=$(SAN_MONKEY) -DZUVA_FUZZ=$(SAN_FUZZ) > /dev/null
 	@[ -e $(BUILD_SAN)/assets ] || ln -s $(abspath $(BUILD))/assets $(BUILD_SAN)/assets
 	cmake --build $(BUILD_SAN) -j $(JOBS) --target zuva_engine_tests zuva_platform_tests zuva_game_tests \
-	  zuva_driver_tests
-	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 300 -L "engine|platform|game|driver"
+	  zuva_driver_tests zuva
+	cd $(BUILD_SAN) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600 -L "engine|platform|game|driver"
+
+# ThreadSanitizer over the audio path: the mixer's thread ends effects while the game plays.
+BUILD_TSAN ?= build-tsan
+.PHONY: test-thread
+test-thread: deps
+	CXX=clang++ cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=Debug -DZUVA_SANITIZE_THREAD=ON -DZUVA_WERROR=ON \
+	  -DZUVA_BUILD_BENCH=OFF -DZUVA_BAKE_ASSETS=OFF > /dev/null
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target zuva_platform_tests
+	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 SDL_AUDIODRIVER=dummy \
+	  ctest --output-on-failure -j $(JOBS) -R "Audio"
+
+# The fuzz targets, each for SECONDS on one core, all at once, in the clang sanitizer build;
+# seed corpora from the real files. A finding stops it with the input saved under findings/.
+SECONDS ?= 60
+FUZZ_TARGETS := particles script catalogue label
+.PHONY: fuzz
+fuzz: build
+	CXX=clang++ cmake -S . -B $(BUILD_SAN)-clang -DCMAKE_BUILD_TYPE=Debug -DZUVA_SANITIZE=ON -DZUVA_WERROR=ON \
+	  -DZUVA_BUILD_BENCH=OFF -DZUVA_BAKE_ASSETS=OFF -DZUVA_FUZZ=ON > /dev/null
+	cmake --build $(BUILD_SAN)-clang -j $(JOBS) --target $(addprefix zuva_fuzz_,$(FUZZ_TARGETS))
+	ZUVA_ASSETS=$(abspath $(BUILD))/assets scripts/fuzz $(BUILD_SAN)-clang $(SECONDS) $(FUZZ_TARGETS)
 
 assets-sheet: build
 	cmake --build $(BUILD) --target assets-sheet
@@ -72,7 +101,7 @@ bench: build
 	@scripts/bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) build-deb $(BUILD_WEB)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_SAN)-clang $(BUILD_TSAN) build-deb $(BUILD_WEB)
 
 # The browser build (docs/WEB.md). It installs its own tools (scripts/install-deps --web) and
 # builds its libraries once into a cache outside the clone; play and test need neither.

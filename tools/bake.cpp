@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
         const Catalogue cat = loadCatalogue(o.catalogue);
         const auto problems = cat.check();
         if (!problems.empty()) {
-            for (const auto& p : problems) std::cerr << o.catalogue << ": " << p << "\n";
+            for (const auto& p : problems) std::cerr << "zuva_bake: " << p << "\n";
             return 1;
         }
         if (!o.sheet.empty())

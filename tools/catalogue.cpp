@@ -1,6 +1,7 @@
 #include "catalogue.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,8 +31,6 @@ std::string AssetRule::get(const std::string& key, const std::string& fallback) 
     auto it = args.find(key);
     return it == args.end() ? fallback : it->second;
 }
-
-int AssetRule::offset() const { return std::stoi(get("offset", "0")); }
 
 std::string Asset::kind() const {
     const auto dot = name.rfind('.');
@@ -91,17 +90,22 @@ Fields parseFields(const std::vector<std::string>& words, std::size_t from) {
     return fields;
 }
 
-int parseInt(const std::string& text) {
-    std::size_t used = 0;
-    const int value = std::stoi(text, &used);
-    if (used != text.size()) throw std::runtime_error("not a number: '" + text + "'");
+int parseInt(const std::string& text, const char* what, int lowest = 0) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw std::runtime_error(std::string(what) + " is not a whole number: '" + text + "'");
+    if (value < lowest || value > kMaxNumber)
+        throw std::runtime_error(std::string(what) + " " + text + " is outside " + std::to_string(lowest) + ".." +
+                                 std::to_string(kMaxNumber));
     return value;
 }
 
 } // namespace
 
-Catalogue parseCatalogue(const std::string& text) {
+Catalogue parseCatalogue(const std::string& text, const std::string& source) {
     Catalogue cat;
+    cat.source = source;
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
@@ -116,7 +120,7 @@ Catalogue parseCatalogue(const std::string& text) {
             if (words[0] == "set") {
                 if (words.size() < 3) throw std::runtime_error("set needs a name and an index");
                 SetEntry entry;
-                entry.index = parseInt(words[2]);
+                entry.index = parseInt(words[2], "the index");
                 entry.fields = parseFields(words, 3);
                 if (!pending[words[1]].emplace(entry.index, entry).second)
                     throw std::runtime_error("index " + words[2] + " of set " + words[1] + " given twice");
@@ -129,20 +133,22 @@ Catalogue parseCatalogue(const std::string& text) {
                 if (rule.numbered) {
                     const auto dots = words[2].find("..");
                     if (dots == std::string::npos) throw std::runtime_error("a numbered name needs a range first..last");
-                    rule.first = parseInt(words[2].substr(0, dots));
-                    rule.last = parseInt(words[2].substr(dots + 2));
+                    rule.first = parseInt(words[2].substr(0, dots), "the range's first number");
+                    rule.last = parseInt(words[2].substr(dots + 2), "the range's last number");
                     if (rule.last < rule.first) throw std::runtime_error("empty range");
                 } else if (words[2] != "-") {
                     throw std::runtime_error("a single name takes '-' as its range");
                 }
                 rule.recipe = words[3];
                 rule.args = parseFields(words, 4);
+                if (auto it = rule.args.find("offset"); it != rule.args.end())
+                    rule.offsetValue = parseInt(it->second, "offset", -kMaxNumber);
                 cat.rules.push_back(std::move(rule));
             } else {
                 throw std::runtime_error("unknown line kind '" + words[0] + "'");
             }
         } catch (const std::exception& e) {
-            throw std::runtime_error("catalogue line " + std::to_string(lineNo) + ": " + e.what());
+            throw std::runtime_error(source + ":" + std::to_string(lineNo) + ": " + e.what());
         }
     }
     for (auto& [name, byIndex] : pending) {
@@ -151,7 +157,7 @@ Catalogue parseCatalogue(const std::string& text) {
         int expect = 0;
         for (auto& [index, entry] : byIndex) {
             if (index != expect)
-                throw std::runtime_error("set " + name + " misses index " + std::to_string(expect));
+                throw std::runtime_error(source + ": set " + name + " misses index " + std::to_string(expect));
             set.entries.push_back(entry);
             ++expect;
         }
@@ -165,7 +171,7 @@ Catalogue loadCatalogue(const std::string& path) {
     if (!in) throw std::runtime_error("cannot read " + path);
     std::stringstream buf;
     buf << in.rdbuf();
-    return parseCatalogue(buf.str());
+    return parseCatalogue(buf.str(), path);
 }
 
 std::vector<Asset> Catalogue::expand() const {
@@ -195,7 +201,7 @@ std::vector<std::string> Catalogue::check() const {
         {"halves-right", "emoji"}, {"letter-key", "word"}, {"number-key", "word"}, {"number-picture", "word"},
         {"level-card", "title"}, {"loading-tile", "word"}};
     for (const auto& rule : rules) {
-        const std::string where = "line " + std::to_string(rule.line) + " (" + rule.pattern + ")";
+        const std::string where = source + ":" + std::to_string(rule.line) + ": " + rule.pattern;
         if (rule.numbered && rule.pattern.find("%d") != rule.pattern.rfind("%d"))
             problems.push_back(where + ": more than one %d");
         const auto set = rule.setName();
@@ -244,9 +250,9 @@ std::vector<std::string> Catalogue::check() const {
             if (rule.pattern.ends_with(".png")) picture = true;
             if (rule.pattern.ends_with(".mp3")) sound = true;
         }
-        if (!picture && !sound) problems.push_back("set " + name + " is used by no asset");
+        if (!picture && !sound) problems.push_back(source + ": set " + name + " is used by no asset");
         if (!set.entries.empty() && !set.entries.front().get("say").empty() && !sound)
-            problems.push_back("set " + name + " has speech but no voice family");
+            problems.push_back(source + ": set " + name + " has speech but no voice family");
     }
     return problems;
 }

@@ -34,12 +34,13 @@ struct AssetRule {
     std::string recipe;
     Fields args;
     int line = 0;
+    int offsetValue = 0; // "offset=", checked when the line is read
 
     std::string fileName(int number) const;
     std::string get(const std::string& key, const std::string& fallback = {}) const;
     // "set=object" plus "offset=1" means file number n shows entry n - 1 of the set.
     std::string setName() const { return get("set"); }
-    int offset() const;
+    int offset() const { return offsetValue; }
 };
 
 // One baked file: a rule expanded for one number, with its content entry if it has one.
@@ -51,7 +52,12 @@ struct Asset {
     std::string kind() const; // "png", "mp3", "plist", "ttf", or "txt"
 };
 
+// Numbers in a catalogue (set indices, file numbers, offsets) stay within 0..kMaxNumber (offsets
+// may be negative as far): a typo such as 1..2147483647 is an error, not a bake that never ends.
+inline constexpr int kMaxNumber = 99999;
+
 struct Catalogue {
+    std::string source = "catalogue"; // the file it was read from, named in every message
     std::map<std::string, ContentSet> sets;
     std::vector<AssetRule> rules;
 
@@ -61,8 +67,9 @@ struct Catalogue {
     std::vector<std::string> check() const;
 };
 
-// Parses the catalogue text; throws std::runtime_error with the line number on bad input.
-Catalogue parseCatalogue(const std::string& text);
+// Parses the catalogue text; throws std::runtime_error naming the source and the line
+// ("SOURCE:LINE: why") on bad input.
+Catalogue parseCatalogue(const std::string& text, const std::string& source = "catalogue");
 Catalogue loadCatalogue(const std::string& path);
 
 // Splits "a b=\"c d\" e" into words, honouring double quotes (the quotes are dropped).

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "drv/Monkey.h"
+
 namespace drv {
 
 namespace {
@@ -34,6 +36,7 @@ bool isNumber(const std::string& s) {
 const char* usage() {
     return "usage: zuva [--fullscreen | --windowed WxH] [--mute] [--assets DIR]\n"
            "       zuva --headless [--script FILE|-] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
+           "       zuva --headless --monkey EVENTS [--in-activity K] [--seed N] [--trace FILE|-] [--size WxH] [--assets DIR]\n"
            "       zuva --autoplay [SECONDS] [--screenshots DIR] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
            "       zuva --help | --version\n";
 }
@@ -55,7 +58,9 @@ constexpr OptionHelp kPlaying[] = {
 constexpr OptionHelp kDriving[] = {
     {"--headless", "Run without a window or a sound device, driven by a script, on a virtual clock."},
     {"--script FILE", "With --headless: play the commands in FILE, one a line (- reads standard input)."},
-    {"--autoplay [SECONDS]", "Play every activity by itself, SECONDS of play in each (12 if not given)."},
+    {"--monkey EVENTS", "With --headless: play EVENTS random touches, keys and waits, checking the game as it goes."},
+    {"--in-activity K", "With --monkey: stay in activity K (1 to 14), round after round."},
+    {"--autoplay [SECONDS]", "Play every activity by itself, SECONDS of play in each (12 if not given, 1 to 3600)."},
     {"--screenshots DIR", "With --autoplay: leave a picture of every screen and activity and a contact sheet in DIR."},
     {"--trace FILE", "With --headless or --autoplay: write what happens to FILE as JSON Lines (- is standard output)."},
     {"--seed N", "With --headless or --autoplay: make every random draw repeatable, to replay a run."},
@@ -132,7 +137,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             autoplay = true;
             if (i + 1 < args.size() && isNumber(args[i + 1])) {
                 inv.autoplaySeconds = std::strtod(args[++i].c_str(), nullptr);
-                if (inv.autoplaySeconds <= 0) return fail("--autoplay: SECONDS must be above 0");
+                if (!(inv.autoplaySeconds >= kMinAutoplaySeconds && inv.autoplaySeconds <= kMaxAutoplaySeconds))
+                    return fail("--autoplay: SECONDS must be from " + std::to_string(int(kMinAutoplaySeconds)) +
+                                " to " + std::to_string(int(kMaxAutoplaySeconds)));
             }
         } else if (a == "--fullscreen") {
             inv.fullscreen = true;
@@ -148,6 +155,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!value(inv.trace)) return fail("--trace needs a file (or - for standard output)");
         } else if (a == "--screenshots") {
             if (!value(inv.screenshots)) return fail("--screenshots needs a folder");
+        } else if (a == "--monkey") {
+            if (!value(v)) return fail("--monkey needs a number of events");
+            char* end = nullptr;
+            const long long n = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > kMaxMonkeyEvents)
+                return fail("--monkey: EVENTS must be a whole number from 1 to " + std::to_string(kMaxMonkeyEvents));
+            inv.monkeyEvents = n;
+        } else if (a == "--in-activity") {
+            if (!value(v)) return fail("--in-activity needs an activity number");
+            char* end = nullptr;
+            const long k = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || k < 1 || k > 14) return fail("--in-activity: '" + v + "' is not 1 to 14");
+            inv.monkeyActivity = static_cast<int>(k);
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             char* end = nullptr;
@@ -166,6 +186,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         return fail("--script, --trace, --seed and --size need --headless or --autoplay");
     if (!autoplay && !inv.screenshots.empty()) return fail("--screenshots needs --autoplay");
     if (autoplay && !inv.script.empty()) return fail("--autoplay plays by itself: no --script");
+    if (inv.monkeyEvents && !headless) return fail("--monkey needs --headless");
+    if (inv.monkeyEvents && !inv.script.empty()) return fail("--monkey plays by itself: no --script");
+    if (inv.monkeyActivity && !inv.monkeyEvents) return fail("--in-activity needs --monkey");
     if (inv.fullscreen && windowed) return fail("--fullscreen and --windowed do not go together");
     inv.mode = headless ? Mode::Headless : autoplay ? Mode::Autoplay : Mode::Window;
     // Headless pictures show what a player sees on the default window.

@@ -9,10 +9,12 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "drv/Autoplay.h"
 #include "drv/CommandLine.h"
+#include "drv/Monkey.h"
 #include "drv/Script.h"
 #include "drv/Session.h"
 #include "drv/Trace.h"
@@ -120,6 +122,11 @@ struct TraceFile {
     }
 };
 
+std::string traceFailure(const Invocation& inv, const Trace& trace) {
+    return "could not write the trace " + (inv.trace == "-" ? std::string("to standard output") : inv.trace) + " (" +
+           trace.failure() + ")";
+}
+
 // Opens the trace, sets the game up and launches it, then hands it to `body`.
 int drive(const Invocation& inv, eng::Application& app,
           const std::function<int(DrivenGame&)>& body) {
@@ -133,7 +140,13 @@ int drive(const Invocation& inv, eng::Application& app,
         say(error);
         return 1;
     }
-    return body(game);
+    const int code = body(game);
+    game.trace().flush();
+    if (game.trace().failed()) {
+        say(traceFailure(inv, game.trace()));
+        return 1;
+    }
+    return code;
 }
 
 int runHeadless(const Invocation& inv, eng::Application& app) {
@@ -141,6 +154,12 @@ int runHeadless(const Invocation& inv, eng::Application& app) {
     std::vector<Command> commands;
     const bool fromStdin = inv.script == "-";
     if (!inv.script.empty() && !fromStdin) {
+        // A folder opens as a stream on Linux and reads as empty: a script must be a file.
+        struct stat st{};
+        if (::stat(inv.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            say("cannot read the script " + inv.script + ": it is a folder, not a file");
+            return 2;
+        }
         std::ifstream in(inv.script);
         if (!in) {
             say("cannot read the script " + inv.script + ": " + std::strerror(errno));
@@ -154,6 +173,10 @@ int runHeadless(const Invocation& inv, eng::Application& app) {
             if (std::string why = checkCommand(*r.command); !why.empty()) return scriptError(n, why);
             commands.push_back(*r.command);
         }
+        if (in.bad()) {
+            say("cannot read the script " + inv.script + ": " + std::strerror(errno));
+            return 2;
+        }
     }
     return drive(inv, app, [&](DrivenGame& game) {
         Session& s = game.session();
@@ -162,7 +185,8 @@ int runHeadless(const Invocation& inv, eng::Application& app) {
             const bool ok = s.run(c, &why);
             game.trace().flush();
             if (!ok) std::fprintf(stderr, "script:%d: %s\n", c.line, why.c_str());
-            return ok;
+            // A trace that stopped reaching its file ends the run: what follows would be lost.
+            return ok && !game.trace().failed();
         };
         game.trace().flush();
         if (fromStdin) {
@@ -181,6 +205,22 @@ int runHeadless(const Invocation& inv, eng::Application& app) {
         }
         game.trace().flush();
         return 0;
+    });
+}
+
+int runMonkey(Invocation inv, eng::Application& app) {
+    // A seed always, so that a failing run can be replayed: one is drawn when none is given.
+    if (!inv.seed) inv.seed = std::random_device{}();
+    MonkeyOptions options;
+    options.events = inv.monkeyEvents;
+    options.seed = *inv.seed;
+    options.activity = inv.monkeyActivity;
+    return drive(inv, app, [&](DrivenGame& game) {
+        const MonkeyReport report = monkey(game.session(), options);
+        game.trace().flush();
+        std::fputs(describe(report, options).c_str(), stdout);
+        std::fflush(stdout);
+        return report.failure.empty() ? 0 : 1;
     });
 }
 
@@ -222,6 +262,7 @@ int runWindow(const Invocation& inv, eng::Application& app) {
     eng::Engine engine;
     plat::Options opt;
     opt.fullscreen = inv.fullscreen;
+    opt.requireDisplay = true;
     opt.width = inv.width;
     opt.height = inv.height;
     opt.mute = inv.mute;
@@ -272,7 +313,7 @@ int runMain(int argc, char** argv, eng::Application& app) {
     switch (inv.mode) {
         case Mode::Help:
         case Mode::Version: break;
-        case Mode::Headless: return runHeadless(inv, app);
+        case Mode::Headless: return inv.monkeyEvents ? runMonkey(inv, app) : runHeadless(inv, app);
         case Mode::Autoplay: return runAutoplay(inv, app);
         case Mode::Window: break;
     }

@@ -75,8 +75,15 @@ eng::KeyCode keyFromName(const std::string& raw) {
     return K::Unknown;
 }
 
+eng::Vec2 clampTouch(eng::Vec2 at) {
+    // NaN never gets here (a script's numbers are finite), but a clamp must not pass it on.
+    auto clamp = [](float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; };
+    return {clamp(at.x, kMinTouchX, kMaxTouchX), clamp(at.y, kMinTouchY, kMaxTouchY)};
+}
+
 long long framesFor(double seconds) {
-    if (seconds <= 0) return 0;
+    if (!(seconds > 0)) return 0;
+    if (seconds > kMaxSeconds) seconds = kMaxSeconds;
     // A hair of tolerance so that 0.5 s is 30 frames, not 31, after the float's rounding.
     return static_cast<long long>(std::ceil(seconds * 60.0 - 1e-6));
 }
@@ -122,6 +129,8 @@ ParseResult parseLine(const std::string& text, int lineNumber) {
         }
         const bool timed = shape->kind == CommandKind::Wait || shape->kind == CommandKind::Drag;
         if (timed && cmd.numbers.back() < 0) return fail("a duration cannot be negative" + usage);
+        if (timed && cmd.numbers.back() > kMaxSeconds)
+            return fail("a duration is at most " + std::to_string(static_cast<int>(kMaxSeconds)) + " seconds" + usage);
     }
 
     ParseResult r;

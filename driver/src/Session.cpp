@@ -17,27 +17,34 @@ void Session::step(long long frames) {
 }
 
 void Session::tap(eng::Vec2 at) {
+    at = clampTouch(at);
     engine_.postTouch(eng::TouchPhase::Began, 0, at);
     engine_.postTouch(eng::TouchPhase::Ended, 0, at);
     step();
 }
 
 void Session::down(eng::Vec2 at) {
+    at = clampTouch(at);
     engine_.postTouch(eng::TouchPhase::Began, 0, at);
     step();
 }
 
 void Session::move(eng::Vec2 at) {
+    at = clampTouch(at);
     engine_.postTouch(eng::TouchPhase::Moved, 0, at);
     step();
 }
 
 void Session::up(eng::Vec2 at) {
+    at = clampTouch(at);
     engine_.postTouch(eng::TouchPhase::Ended, 0, at);
     step();
 }
 
 void Session::drag(eng::Vec2 from, eng::Vec2 to, double seconds) {
+    // Clamped first, so that the line between them stays finite.
+    from = clampTouch(from);
+    to = clampTouch(to);
     down(from);
     const long long n = framesFor(seconds);
     for (long long i = 1; i <= n; ++i) {

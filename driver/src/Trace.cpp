@@ -1,6 +1,8 @@
 #include "drv/Trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace drv {
 
@@ -14,11 +16,22 @@ JsonObject Trace::line(const std::string& ev) const {
 
 void Trace::write(const JsonObject& line) {
     ++lines_;
-    if (out_) *out_ << line.done() << '\n';
+    if (!out_) return;
+    errno = 0;
+    *out_ << line.done() << '\n';
+    check();
 }
 
 void Trace::flush() {
-    if (out_) out_->flush();
+    if (!out_) return;
+    errno = 0;
+    out_->flush();
+    check();
+}
+
+void Trace::check() {
+    if (*out_ || !failure_.empty()) return;
+    failure_ = errno ? std::strerror(errno) : "write error";
 }
 
 // --- audio ---------------------------------------------------------------------------------

@@ -14,9 +14,10 @@ namespace {
 uint64_t nextArrival = 1;
 }
 
-Node::Node() : self_(std::make_shared<Node*>(this)) {}
+Node::Node() : self_(std::make_shared<Node*>(this)) { ++live_; }
 
 Node::~Node() {
+    --live_;
     // Whatever still refers to this node (actions, schedules, listeners, game members through
     // a NodeRef) now sees null. Children go with their parent.
     *self_ = nullptr;

@@ -19,6 +19,10 @@ constexpr float kStopSpeed = 8.f;
 // A fling's speed is the movement of its last tenth of a second before the finger lifts: a
 // finger that rested before lifting has no speed left, as on every phone.
 constexpr double kFlingWindow = 0.1;
+
+// A position that is not finite would stick for good (every later move adds to it), so a move
+// that would make one is dropped, and the glide with it.
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace
 
 ScrollView::ScrollView() = default;
@@ -116,6 +120,11 @@ void ScrollView::onTouchMoved(Vec2 at, Vec2 previous) {
     };
     p.x = axis(p.x, d.x, lo.x, hi.x);
     p.y = axis(p.y, d.y, lo.y, hi.y);
+    // However far the finger went, the strip overshoots an end by at most its own size, so it
+    // is always a moment's settle away from showing its cards again.
+    p.x = std::clamp(p.x, lo.x - viewSize_.width, hi.x + viewSize_.width);
+    p.y = std::clamp(p.y, lo.y - viewSize_.height, hi.y + viewSize_.height);
+    if (!finite(p)) return;
     container_->setPosition(p);
     const double now = Engine::current().gameTime();
     moments_.push_back({now, p});
@@ -135,6 +144,7 @@ void ScrollView::onTouchEnded() {
         const Moment& start = from != moments_.rend() ? *from : moments_.front();
         const double span = now - start.time;
         if (span > 1e-6) velocity_ = (container_->getPosition() - start.offset) * static_cast<float>(1.0 / span);
+        if (!finite(velocity_)) velocity_ = {};
     }
     moments_.clear();
     dragging_ = false;
@@ -156,6 +166,11 @@ void ScrollView::update(double dt) {
         const auto keep = static_cast<float>(std::pow(kSettleKeep, dt));
         p = target + (p - target) * keep;
         if (std::fabs(p.x - target.x) < 0.5f && std::fabs(p.y - target.y) < 0.5f) p = target;
+    }
+    if (!finite(p) || !finite(velocity_)) {
+        const Vec2 was = container_->getPosition();
+        velocity_ = {};
+        p = {std::clamp(was.x, lo.x, hi.x), std::clamp(was.y, lo.y, hi.y)};
     }
     container_->setPosition(p);
     if (std::hypot(velocity_.x, velocity_.y) < kStopSpeed) velocity_ = {};

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -45,7 +48,86 @@ std::shared_ptr<SdlTexture> checker(const std::string& name, int w, int h) {
     return SdlTexture::fromSurface(name, checkerSurface(w, h));
 }
 
+bool tooLarge(int w, int h) { return w > kMaxPictureSide || h > kMaxPictureSide; }
+
+std::string sizeRefusal(int w, int h) {
+    return "picture refused: " + std::to_string(w) + " x " + std::to_string(h) + " is larger than " +
+           std::to_string(kMaxPictureSide) + " on a side";
+}
+
+// Decodes a picture held in memory, refusing an oversized one from its header first, and any
+// other format after decoding. Null with the reason when it cannot.
+SDL_Surface* decodePicture(const unsigned char* data, size_t size, std::string& why) {
+    int w = 0, h = 0;
+    if (pictureSizeFromHeader(data, size, w, h) && tooLarge(w, h)) {
+        why = sizeRefusal(w, h);
+        return nullptr;
+    }
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        why = "picture refused: the file is too big";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!s) {
+        why = std::string("picture missing or unreadable (") + IMG_GetError() + ")";
+        return nullptr;
+    }
+    if (tooLarge(s->w, s->h)) {
+        why = sizeRefusal(s->w, s->h);
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+uint32_t bigEndian(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The size a picture file's header declares, from its first bytes; false when it cannot tell.
+bool declaredSize(const std::string& path, int& w, int& h) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(65536, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    return pictureSizeFromHeader(reinterpret_cast<const unsigned char*>(head.data()), static_cast<size_t>(in.gcount()), w, h);
+}
+
 }  // namespace
+
+bool pictureSizeFromHeader(const unsigned char* d, size_t n, int& width, int& height) {
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::memcmp(d, kPng, 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
+        const uint32_t w = bigEndian(d + 16, 4), h = bigEndian(d + 20, 4);
+        width = static_cast<int>(std::min<uint32_t>(w, INT32_MAX));
+        height = static_cast<int>(std::min<uint32_t>(h, INT32_MAX));
+        return true;
+    }
+    if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
+        // JPEG: walk the segments to the first start-of-frame, which holds the size.
+        size_t i = 2;
+        while (i + 9 < n) {
+            if (d[i] != 0xFF) return false;
+            const unsigned char marker = d[i + 1];
+            if (marker == 0xFF) {
+                ++i;
+                continue;
+            }
+            const size_t length = bigEndian(d + i + 2, 2);
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                height = static_cast<int>(bigEndian(d + i + 5, 2));
+                width = static_cast<int>(bigEndian(d + i + 7, 2));
+                return true;
+            }
+            if (length < 2) return false;
+            i += 2 + length;
+        }
+    }
+    return false;
+}
 
 AssetLoader::AssetLoader(eng::Engine& engine, std::string assetDir) : engine_(engine), dir_(std::move(assetDir)) {}
 AssetLoader::~AssetLoader() = default;
@@ -72,6 +154,10 @@ void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, doub
 
 std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) {
     int w = 0, h = 0;
+    if (declaredSize(pathOf(file), w, h) && tooLarge(w, h)) {
+        engine_.reportMissing(file, sizeRefusal(w, h));
+        return nullptr;
+    }
     if (decoder_ && pngSize(pathOf(file), &w, &h)) {
         eng::Engine& engine = engine_;
         auto tex = std::make_shared<SdlTexture>(
@@ -85,6 +171,11 @@ std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) 
     SDL_Surface* s = IMG_Load(pathOf(file).c_str());
     if (!s) {
         engine_.reportMissing(file, std::string("picture missing or unreadable (") + IMG_GetError() + ")");
+        return nullptr;
+    }
+    if (tooLarge(s->w, s->h)) {  // a format whose header was not read
+        engine_.reportMissing(file, sizeRefusal(s->w, s->h));
+        SDL_FreeSurface(s);
         return nullptr;
     }
     return SdlTexture::fromSurface(file, s);
@@ -117,12 +208,12 @@ std::optional<eng::ParticleConfig> AssetLoader::loadParticles(const std::string&
     eng::ParticleConfig config = std::move(read.file->config);
     const std::vector<uint8_t>& picture = read.file->embeddedPicture;
     if (!picture.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(picture.data(), static_cast<int>(picture.size()));
-        SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        std::string why;
+        SDL_Surface* s = decodePicture(picture.data(), picture.size(), why);
         const std::string name = read.file->textureFile.empty() ? file + "#picture" : read.file->textureFile;
         config.texture = SdlTexture::fromSurface(name, s);
         if (!config.texture) {
-            engine_.reportMissing(file, "particle file rejected: its embedded picture does not decode");
+            engine_.reportMissing(file, "particle file rejected: its embedded picture does not decode (" + why + ")");
             return std::nullopt;
         }
     } else if (!read.file->textureFile.empty()) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "plat/PngFile.h"
+
 namespace plat {
 
 namespace {
@@ -50,11 +52,7 @@ bool writeContactSheet(const std::vector<std::string>& pictures, const std::stri
         SDL_SetSurfaceBlendMode(loaded[i].get(), SDL_BLENDMODE_NONE);
         SDL_BlitScaled(loaded[i].get(), nullptr, sheet.get(), &to);
     }
-    if (IMG_SavePNG(sheet.get(), path.c_str()) != 0) {
-        if (why) *why = "could not write " + path + " (" + SDL_GetError() + ")";
-        return false;
-    }
-    return true;
+    return savePng(sheet.get(), path, why);
 }
 
 }  // namespace plat

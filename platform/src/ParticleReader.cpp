@@ -123,6 +123,10 @@ ParticleReadResult readParticleFile(const std::string& xml) {
         }
     }
     if (!numbers.count("maxParticles")) return {std::nullopt, "no maxParticles"};
+    // Every number fits a float with room to spare: a wild one is refused here, never cast.
+    for (const auto& [name, v] : numbers)
+        if (std::fabs(v) > kParticleNumberLimit)
+            return {std::nullopt, name + " is out of range (more than " + std::to_string(int(kParticleNumberLimit)) + ")"};
 
     auto num = [&](const char* k, double fallback = 0) {
         auto it = numbers.find(k);
@@ -133,7 +137,8 @@ ParticleReadResult readParticleFile(const std::string& xml) {
     ParticleFile out;
     eng::ParticleConfig& c = out.config;
     const double maxParticles = num("maxParticles");
-    if (maxParticles < 0 || maxParticles > 100000) return {std::nullopt, "maxParticles out of range"};
+    if (maxParticles < 0 || maxParticles > kMaxParticles)
+        return {std::nullopt, "maxParticles is more than " + std::to_string(kMaxParticles)};
     c.maxParticles = static_cast<int>(maxParticles);
     c.duration = num("duration", -1);
     c.mode = num("emitterType") == 1 ? eng::ParticleConfig::Mode::Radial : eng::ParticleConfig::Mode::Gravity;
@@ -176,6 +181,14 @@ ParticleReadResult readParticleFile(const std::string& xml) {
     c.endRadiusVariance = f("minRadiusVariance");
     c.rotatePerSecond = f("rotatePerSecond");
     c.rotatePerSecondVariance = f("rotatePerSecondVariance");
+    // A particle larger than the screen is a typo, and one that costs a frame seconds to draw.
+    for (const char* k : {"startParticleSize", "finishParticleSize"})
+        if (num(k) + std::fabs(num((std::string(k) + "Variance").c_str())) > kMaxParticleSize)
+            return {std::nullopt, std::string(k) + " is more than " + std::to_string(int(kMaxParticleSize))};
+    // Blend factors are GL enumerations: small whole numbers, nothing else.
+    for (const char* k : {"blendFuncSource", "blendFuncDestination"})
+        if (const double v = num(k, 0); v < 0 || v > 0xFFFF || v != std::floor(v))
+            return {std::nullopt, std::string(k) + " is not a blend factor"};
     c.blend = blendFrom(static_cast<int>(num("blendFuncSource", kGlSrcAlpha)),
                         static_cast<int>(num("blendFuncDestination", kGlOneMinusSrcAlpha)));
 

@@ -18,6 +18,7 @@
 #include "plat/DesktopHost.h"
 #include "plat/FramePacer.h"
 #include "plat/MixerAudio.h"
+#include "plat/PngFile.h"
 #include "plat/SdlRenderer.h"
 
 namespace plat {
@@ -94,6 +95,18 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         if (SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, "SDL");
+        if (!headless && options_.requireDisplay) {
+            // With no display SDL falls back to drivers that show nothing: the game would play
+            // to nobody, on a software renderer, until killed. Say so and stop instead.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const std::string name = driver ? driver : "";
+            if (name == "offscreen" || name == "dummy") {
+                if (error)
+                    *error = "no display to open the window on (SDL's video driver is '" + name +
+                             "'): run it on a display, or use --headless or --autoplay";
+                return false;
+            }
+        }
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         if (!TTF_WasInit() && TTF_Init() != 0) return fail(error, "SDL_ttf");
 
@@ -234,9 +247,10 @@ public:
         engine_.director().drawFrame(*renderer_);
         renderer_->setFrameDrawing(was);
         SDL_Surface* pic = renderer_->readOutput();
-        const bool ok = pic && IMG_SavePNG(pic, pngPath.c_str()) == 0;
+        std::string why;
+        const bool ok = savePng(pic, pngPath, &why);
         SDL_FreeSurface(pic);
-        if (!ok) engine_.log("screenshot: could not write " + pngPath + " (" + SDL_GetError() + ")");
+        if (!ok) engine_.log("screenshot: " + why);
         return ok;
     }
 

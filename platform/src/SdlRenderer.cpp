@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/Engine.h"
+#include "plat/PngFile.h"
+
 namespace plat {
 
 namespace {
@@ -291,7 +294,11 @@ void SdlRenderer::endCapture() {
 }
 
 bool SdlRenderer::saveCapture(const std::string& pngPath) {
-    return capture_ && IMG_SavePNG(capture_, pngPath.c_str()) == 0;
+    std::string why;
+    if (!capture_) return false;
+    if (savePng(capture_, pngPath, &why)) return true;
+    eng::Engine::current().log("capture: " + why);  // the reason; the engine then says what it skips
+    return false;
 }
 
 SDL_Surface* SdlRenderer::readOutput() {

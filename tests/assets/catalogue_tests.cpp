@@ -159,24 +159,39 @@ TEST(Catalogue, ContentSetsHoldDistinctEntries) {
     EXPECT_EQ(words("body").size(), 31u);
 }
 
-TEST(Catalogue, RejectsMalformedLines) {
-    const char* bad[] = {
-        "asset V1_Object_%d.png - emoji",      // a numbered name without a range
-        "asset MS_BG.png 0..3 background",     // a single name with a range
-        "asset V1_Object_%d.png 5..2 emoji",   // an empty range
-        "asset X.png - emoji size",            // a field without a value
-        "set object 0 word=A word=B",          // a key given twice
-        "set object 0 say=\"A, for apple.",    // an unbalanced quote
-        "sound x.mp3 - speech",                // an unknown kind of line
-        "set object 0 word=A\nset object 2 word=C", // a gap in a set
+TEST(Catalogue, RejectsMalformedLinesNamingFileAndLine) {
+    const struct {
+        const char* text;
+        const char* says;
+    } bad[] = {
+        {"asset V1_Object_%d.png - emoji", "cat.txt:1: a numbered name needs a range"},
+        {"asset MS_BG.png 0..3 background", "cat.txt:1: a single name takes '-'"},
+        {"asset V1_Object_%d.png 5..2 emoji", "cat.txt:1: empty range"},
+        {"asset X.png - emoji size", "cat.txt:1: expected key=value"},
+        {"set object 0 word=A word=B", "cat.txt:1: key 'word' given twice"},
+        {"set object 0 say=\"A, for apple.", "cat.txt:1: unbalanced quote"},
+        {"sound x.mp3 - speech", "cat.txt:1: unknown line kind"},
+        {"set object 0 word=A\nset object 2 word=C", "cat.txt: set object misses index 1"},
+        {"# fine\n\nasset A.png 1..2 emoji\n", "cat.txt:3: a single name takes '-'"},
+        {"asset P_%d.png 0..1 emoji offset=one", "cat.txt:1: offset is not a whole number: 'one'"},
+        {"asset P_%d.png 0..x emoji", "cat.txt:1: the range's last number is not a whole number: 'x'"},
+        {"set object 1e3 word=A", "cat.txt:1: the index is not a whole number: '1e3'"},
+        // A range to the largest int once looped for ever; now it is out of bounds.
+        {"asset P_%d.png 2147483640..2147483647 emoji", "cat.txt:1: the range's first number 2147483640 is outside"},
+        {"asset P_%d.png 0..99999999999 emoji", "cat.txt:1: the range's last number is not a whole number"},
+        {"set object -1 word=A", "cat.txt:1: the index -1 is outside 0..99999"},
     };
-    for (const char* text : bad) EXPECT_THROW(parseCatalogue(text), std::runtime_error) << text;
-    try {
-        parseCatalogue("# fine\n\nasset A.png 1..2 emoji\n");
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+    for (const auto& c : bad) {
+        try {
+            parseCatalogue(c.text, "cat.txt");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.text << "\n -> " << e.what();
+        }
     }
+    // The largest numbers allowed still read and expand.
+    const auto big = parseCatalogue("asset P_%d.png 99998..99999 emoji emoji=1F34E size=1x1 offset=-99999\n");
+    EXPECT_EQ(big.expand().size(), 2u);
 }
 
 // A family that leaves out an entry, or a voice family missing for a spoken set, is caught

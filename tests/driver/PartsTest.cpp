@@ -123,6 +123,10 @@ TEST(CommandLine, RejectsBadFlagsInOneLine) {
         {"--headless", "--seed", "-3"}, {"--headless", "--seed", "x"}, {"--script", "a.txt"},
         {"--headless", "--autoplay"}, {"--headless", "--fullscreen"}, {"--screenshots", "d"},
         {"--autoplay", "--script", "a.txt"}, {"--headless", "--trace"},
+        {"--autoplay", "0.5"}, {"--autoplay", "3601"}, {"--headless", "--monkey", "0"},
+        {"--headless", "--monkey", "100000001"}, {"--headless", "--monkey", "1e6"}, {"--monkey", "10"},
+        {"--autoplay", "--monkey", "10"}, {"--headless", "--monkey", "10", "--script", "a.txt"},
+        {"--headless", "--in-activity", "3"}, {"--headless", "--monkey", "10", "--in-activity", "15"},
     };
     for (const auto& args : cases) {
         const drv::ParsedCommandLine p = drv::parseCommandLine(args);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "Harness.h"
 #include "eng/DrawNode.h"
 #include "eng/Label.h"
@@ -92,6 +95,31 @@ TEST(Capture, SavesIntoTheWritableFolderOnlyAndSaysWhyNot) {
     EXPECT_FALSE(rt->saveToFile("../escape.png"));
     EXPECT_TRUE(rt->saveToFile("shot.png"));
     EXPECT_EQ(h.renderer.saved, (std::vector<std::string>{"/tmp/zuva-test/shot.png"}));
+}
+
+// A touch from far outside the screen (a driver's drag to x = 3e38) once turned the strip's
+// position into NaN, after which nothing on it could be touched again.
+TEST(ScrollView, FarOffTouchesNeverMakeThePositionNonFinite) {
+    test::Harness h;
+    auto* layer = h.launch(Layer::create());
+    auto* sv = layer->addChild(ScrollView::create({400, 200}));
+    sv->setDirection(ScrollView::Direction::Horizontal);
+    sv->setContentSize({1200, 200});
+    for (const float far : {3e38f, -3e38f, std::numeric_limits<float>::infinity()}) {
+        h.down(300, 100);
+        h.move(far, 100);
+        h.move(-far, 100);
+        h.up(-far, 100);
+        h.advance(3);
+        const float x = sv->getContentOffset().x;
+        EXPECT_TRUE(std::isfinite(x)) << far;
+        EXPECT_GE(x, sv->minContainerOffset().x) << far;
+        EXPECT_LE(x, 0) << far;
+    }
+    sv->setContentOffset({0, 0}, false);
+    h.down(300, 100);
+    h.move(200, 100);  // and it still follows a finger
+    EXPECT_FLOAT_EQ(sv->getContentOffset().x, -100);
 }
 
 TEST(ScrollView, AFlingGlidesOnAndComesToRestInsideTheContent) {

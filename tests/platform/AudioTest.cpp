@@ -95,6 +95,23 @@ TEST_F(AudioTest, DecodedEffectsStayWithinTheirBudgetAndNeverCutOneThatSounds) {
     EXPECT_EQ(audio->decodedEffectBytes(), one);
 }
 
+// Short effects end on the mixer's own thread, which forgets their ids while the game plays,
+// stops and asks about others: no id is lost or mixed up, and ThreadSanitizer finds no race.
+TEST_F(AudioTest, EffectsThatEndOnTheMixersThreadLeaveNoStaleId) {
+    writeFile("blip.wav", wav(0.005));
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 400; ++i) {
+        ids.push_back(audio->playEffect("blip.wav", false, 1, 0, 1));
+        if (i % 3 == 0) audio->stopEffect(ids[static_cast<size_t>(i / 2)]);
+        (void)audio->isPlaying(ids[static_cast<size_t>(i / 3)]);
+        if (i % 40 == 0) SDL_Delay(5);
+    }
+    SDL_Delay(300);  // long past the end of every blip
+    for (unsigned id : ids) EXPECT_FALSE(audio->isPlaying(id)) << id;
+    const unsigned last = audio->playEffect("tap button.wav", false, 1, 0, 1);
+    EXPECT_TRUE(audio->isPlaying(last));
+}
+
 TEST_F(AudioTest, MissingOrBrokenSoundsAreSilentWithAValidId) {
     writeFile("broken.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x00 not audio", 20));
     for (const char* f : {"missing.mp3", "broken.mp3"}) {

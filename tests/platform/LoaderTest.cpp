@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "plat/AssetLoader.h"
 
 namespace {
 
@@ -38,6 +39,27 @@ TEST_F(LoaderTest, BrokenPicturesDrawAsAPlaceholderReportedOnce) {
     EXPECT_EQ(h_.engine.missingAssets().size(), 4u);
     // A background keeps its role: the placeholder covers the screen.
     EXPECT_EQ(eng::Sprite::create("V3_BG.png")->getContentSize(), eng::Size(1024, 768));
+}
+
+TEST_F(LoaderTest, OversizedPicturesAreRefusedBeforeTheyAreDecoded) {
+    // A header that claims 16000 x 16000 with no pixels after it: refused on its word alone.
+    std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 29);
+    writeFile("claims-huge.png", header);
+    writePng("wide.png", plat::kMaxPictureSide + 1, 2, {0, 0, 255, 255});
+    writePng("widest-allowed.png", plat::kMaxPictureSide, 2, {0, 0, 255, 255});
+    const struct {
+        const char* file;
+        bool refused;
+    } cases[] = {{"claims-huge.png", true}, {"wide.png", true}, {"widest-allowed.png", false}};
+    for (const auto& c : cases) {
+        auto* s = layer()->addChild(eng::Sprite::create(c.file));
+        EXPECT_EQ(s->getTexture()->isPlaceholder(), c.refused) << c.file;
+        EXPECT_EQ(logsWith(std::string(c.file) + ": picture refused"), c.refused ? 1 : 0) << c.file;
+    }
+    int w = 0, h = 0;
+    ASSERT_TRUE(plat::pictureSizeFromHeader(reinterpret_cast<const unsigned char*>(header.data()), header.size(), w, h));
+    EXPECT_EQ(w, 16000);
+    EXPECT_EQ(h, 16000);
 }
 
 TEST_F(LoaderTest, SwitchingPictureFollowsItsSize) {

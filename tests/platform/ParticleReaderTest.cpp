@@ -94,6 +94,13 @@ TEST(ParticleReader, RejectsMalformedFilesWithAReason) {
         {"key without value", "<plist><dict><key>maxParticles</key></dict></plist>"},
         {"bad base64", plist(kGravity + str("textureImageData", "!!!not*base64"))},
         {"bad gzip", plist(kGravity + str("textureImageData", base64(std::string("\x1f\x8b\x08\x00garbage", 12))))},
+        {"blend factor far out of range", plist(kGravity + real("blendFuncSource", 1e300))},
+        {"blend factor not whole", plist(real("maxParticles", 5) + real("blendFuncDestination", 1.5))},
+        {"too many particles", plist(real("maxParticles", 100000))},
+        {"particles larger than the screen", plist(real("maxParticles", 5) + real("startParticleSize", 2000))},
+        {"size grown by its variance", plist(real("maxParticles", 5) + real("finishParticleSize", 900) +
+                                             real("finishParticleSizeVariance", 200))},
+        {"a number no float holds", plist(real("maxParticles", 5) + "<key>speed</key><real>1e300</real>")},
         {"truncated gzip", plist(kGravity + str("textureImageData", base64(gzip(std::string(4000, 'x')).substr(0, 30))))},
     };
     for (const auto& [what, text] : bad) {

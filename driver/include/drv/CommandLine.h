@@ -10,6 +10,9 @@ namespace drv {
 
 enum class Mode { Window, Headless, Autoplay, Help, Version };
 
+// The autoplay's time in each activity: at least enough to answer a round, at most an hour.
+inline constexpr double kMinAutoplaySeconds = 1, kMaxAutoplaySeconds = 3600;
+
 struct Invocation {
     Mode mode = Mode::Window;
     bool fullscreen = false;
@@ -22,6 +25,8 @@ struct Invocation {
     std::optional<uint64_t> seed;
     double autoplaySeconds = 12;  // of play in each activity
     std::string screenshots;      // empty: none
+    long long monkeyEvents = 0;   // --monkey N: 0 when not asked for
+    int monkeyActivity = 0;       // --in-activity K: 0 when the monkey roams
 };
 
 struct ParsedCommandLine {

@@ -39,4 +39,14 @@ long long framesFor(double seconds);
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
+// The longest wait or drag a script may ask for: a day of virtual time. Past it a line is
+// refused, not cut short (a wait of 1e19 s would otherwise overflow the frame count).
+inline constexpr double kMaxSeconds = 86400;
+
+// Touches land within one screen beyond each edge of the 1024 x 768 design space; a point
+// further out (3e38, say) is moved to the nearest point of that range.
+inline constexpr float kMinTouchX = -1024, kMaxTouchX = 2048;
+inline constexpr float kMinTouchY = -768, kMaxTouchY = 1536;
+eng::Vec2 clampTouch(eng::Vec2 at);
+
 }  // namespace drv

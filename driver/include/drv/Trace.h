@@ -25,6 +25,10 @@ public:
     void write(const JsonObject& line);
     void flush();
     long long linesWritten() const { return lines_; }
+    // A write or flush that did not reach the file (a full disk): the trace is no longer the
+    // whole story, and the run must say so. `failure()` holds the system's reason.
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
 
     // Kept for whoever drives the game: how many scenes have started, and the last one's name.
     void sceneStarted(const std::string& name) {
@@ -40,6 +44,8 @@ private:
     std::ostream* out_;
     std::function<double()> clock_;
     long long lines_ = 0;
+    std::string failure_;
+    void check();
 };
 
 // Records every sound request and passes it on to `inner`; with no inner engine it is silent

@@ -51,6 +51,9 @@ public:
 
     static std::unique_ptr<Node> create();
 
+    // Nodes alive in the process right now: what a leak check compares against a scene's tree.
+    static size_t liveCount() { return live_; }
+
     // Second-stage construction, run by the factories; false means the node is unusable.
     virtual bool init() { return true; }
 
@@ -182,6 +185,7 @@ private:
     virtual void onExit();
     void adjustRunningActions(int delta) { runningActions_ += delta; }
 
+    static inline size_t live_ = 0;
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;

@@ -3,6 +3,7 @@
 // through SDL_ttf, particle files through the plist reader. A file that is missing or broken
 // gives nothing (and one log line naming it, with the reason); the engine puts a placeholder.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,14 @@
 namespace plat {
 
 class PictureDecoder;
+
+// The largest picture side the game will decode: a bigger one is refused before its pixels are
+// unpacked (a 16000 x 16000 file would take 2 GB), and reported as missing.
+inline constexpr int kMaxPictureSide = 4096;
+
+// The width and height a PNG or JPEG header declares, without decoding it; false when the
+// bytes are neither (or too short to tell).
+bool pictureSizeFromHeader(const unsigned char* data, size_t size, int& width, int& height);
 
 class AssetLoader : public eng::ResourceLoader {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Reads the particle-designer property list (XML plist) into the engine's description.
 // Anything malformed (not a plist, a number that is not a number, an embedded picture whose
-// base64 or gzip is broken) rejects the whole file with a reason; nothing here can crash.
+// base64 or gzip is broken, a number past the limits below) rejects the whole file with a reason; nothing here can crash.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,11 @@
 #include "eng/Resources.h"
 
 namespace plat {
+
+// What a particle file may ask for; past these it is refused with a reason, never clamped.
+inline constexpr int kMaxParticles = 2000;
+inline constexpr double kMaxParticleSize = 1024;       // start or finish size plus its variance
+inline constexpr double kParticleNumberLimit = 1e6;    // any number in the file, in magnitude
 
 struct ParticleFile {
     eng::ParticleConfig config;  // texture not set: that is the loader's job

@@ -31,6 +31,9 @@ struct Options {
     bool audio = true;          // false: the engine's silent audio, no mixer
     bool mute = false;          // the mixer plays everything at volume 0; the game is not told
     std::string writableDir;    // empty: the user's data folder (SDL_GetPrefPath)
+    // A window someone is to see: refused (before any window is made) when SDL can only offer
+    // its offscreen or dummy video driver. Tests of the window loop leave it off.
+    bool requireDisplay = false;
 };
 
 // The running program's file: /proc/self/exe, else argv[0] made absolute; empty if neither.

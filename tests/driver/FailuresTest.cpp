@@ -1,0 +1,145 @@
+// What the real program says when something goes wrong: a full disk, no display, a script that
+// is a folder, a wait of a million seconds. Each case gets a clear message and the documented
+// exit code, and nothing written that claims success.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ReadFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Failures : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("zuva-failures-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    struct Outcome {
+        int exitCode = -1;
+        std::string err;
+    };
+    // Runs `zuva ARGS` in the test's folder with the script text in s.txt; `env` goes before it.
+    Outcome zuva(const std::string& args, const std::string& script = "", const std::string& env = "") {
+        std::ofstream(dir / "s.txt") << script;
+        const fs::path err = dir / "err.txt";
+        const std::string cmd = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + dir.string() + "' " + env +
+                                " timeout 60 '" + ZUVA_EXE + "' " + args + " 2> '" + err.string() + "'";
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(err)};
+    }
+};
+
+TEST_F(Failures, EachIsToldWithAMessageAndItsExitCode) {
+    const struct {
+        const char* what;
+        std::string args, script, env;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"a screenshot to a full disk", "--headless --script s.txt", "screenshot /dev/full\n", "", 1,
+         "script:1: could not write /dev/full"},
+        {"a trace to a full disk", "--headless --script s.txt --trace /dev/full", "wait 1\ndump\n", "", 1,
+         "zuva: could not write the trace /dev/full (No space left on device)"},
+        {"a trace to standard output on a full disk", "--headless --script s.txt --trace - > /dev/full",
+         "wait 1\n", "", 1, "zuva: could not write the trace to standard output"},
+        {"the autoplay's trace to a full disk", "--autoplay 1 --trace /dev/full > /dev/null", "", "", 1,
+         "zuva: could not write the trace /dev/full"},
+        {"a script that is a folder", "--headless --script .", "", "", 2,
+         "zuva: cannot read the script .: it is a folder, not a file"},
+        {"a wait past a day", "--headless --script s.txt", "wait 86401\n", "", 2,
+         "script:1: a duration is at most 86400 seconds"},
+        {"a wait no frame count holds", "--headless --script s.txt", "wait 1\nwait 1e19\n", "", 2,
+         "script:2: a duration is at most 86400 seconds"},
+        {"a drag of a million seconds", "--headless --script s.txt", "drag 0 0 10 10 1e6\n", "", 2,
+         "script:1: a duration is at most 86400 seconds"},
+        {"an autoplay of 1e19 seconds", "--autoplay 1e19", "", "", 2, "zuva: --autoplay: SECONDS must be from 1 to 3600"},
+        {"an autoplay too short to play", "--autoplay 1e-9", "", "", 2,
+         "zuva: --autoplay: SECONDS must be from 1 to 3600"},
+        {"a window with SDL's offscreen driver", "", "", "SDL_VIDEODRIVER=offscreen", 1,
+         "zuva: no display to open the window on (SDL's video driver is 'offscreen')"},
+        {"a window with SDL's dummy driver", "--windowed 640x480", "", "SDL_VIDEODRIVER=dummy", 1,
+         "zuva: no display to open the window on (SDL's video driver is 'dummy')"},
+        // Far-off points are clamped to the documented range: the run goes on and ends well.
+        {"touches at 3e38", "--headless --script s.txt",
+         "wait 4\ntap 3e38 3e38\ndrag -3e38 -3e38 3e38 3e38 0.2\ndown 1e30 0\nmove -1e30 1e30\nup 0 -1e30\n", "", 0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = zuva(c.args, c.script, c.env);
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.what << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << c.what << "\n" << o.err;
+    }
+}
+
+// A real window (on a virtual display) ends within moments of SIGTERM, as it does on a quit.
+TEST_F(Failures, AWindowEndsPromptlyOnSigterm) {
+    if (std::system("command -v Xvfb > /dev/null") != 0) GTEST_SKIP() << "no Xvfb for a display";
+    const std::string d = dir.string();
+    const std::string script =
+        "Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3> '" + d + "/display' 2> /dev/null & x=$!; "
+        "for i in $(seq 100); do [ -s '" + d + "/display' ] && break; sleep 0.1; done; "
+        // The display's GL and D-Bus libraries keep a little memory to their exit: under
+        // LeakSanitizer that is theirs to answer for, not the game's (whose leaks the headless
+        // runs catch).
+        "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
+        "DISPLAY=:$(cat '" + d + "/display') SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + d + "' '" + ZUVA_EXE +
+        "' > '" + d + "/out' 2>&1 & z=$!; sleep 3; "
+        "start=$(date +%s%N); kill -TERM $z; wait $z; rc=$?; end=$(date +%s%N); kill $x; "
+        "echo \"$rc $(( (end - start) / 1000000 ))\" > '" + d + "/result'";
+    std::ofstream(dir / "window.sh") << script;
+    ASSERT_EQ(std::system(("bash '" + d + "/window.sh'").c_str()), 0);
+    std::istringstream result(readFile(dir / "result"));
+    int code = -1, ms = -1;
+    result >> code >> ms;
+    const std::string out = readFile(dir / "out");
+    EXPECT_EQ(out.find("no display"), std::string::npos) << out;
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 5000) << "SIGTERM took " << ms << " ms to end the window";
+}
+
+// The share's picture on a full disk: no capture claimed, no share call, the reason in the log.
+TEST_F(Failures, AShareWhosePictureCannotBeWrittenIsSkipped) {
+    fs::create_directories(dir / "Zuva" / "zuva");
+    fs::create_symlink("/dev/full", dir / "Zuva" / "zuva" / "HomeScreen.png");
+    const Outcome o = zuva("--headless --script s.txt --trace trace.jsonl --seed 1", "wait 4\ntap 728 200\nwait 2.5\n");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    const std::string trace = readFile(dir / "trace.jsonl");
+    EXPECT_EQ(trace.find("\"ev\":\"capture\""), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("callShare"), std::string::npos) << trace;
+    EXPECT_NE(o.err.find("HomeScreen.png (No space left on device)"), std::string::npos) << o.err;
+}
+
+// A picture cut short by the disk is taken away, so no truncated file passes for a picture.
+TEST_F(Failures, ATruncatedScreenshotIsNotLeftBehind) {
+    if (::geteuid() != 0 || std::system("command -v mount > /dev/null") != 0) GTEST_SKIP() << "needs root to mount";
+    const fs::path small = dir / "small";
+    fs::create_directories(small);
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + small.string() + "' 2> /dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const Outcome o = zuva("--headless --script s.txt", "wait 4\nscreenshot small/shot.png\n");
+    const bool left = fs::exists(small / "shot.png");
+    std::system(("umount '" + small.string() + "'").c_str());
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_NE(o.err.find("script:2: could not write small/shot.png"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+    EXPECT_FALSE(left);
+}
+
+}  // namespace

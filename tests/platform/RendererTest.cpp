@@ -34,7 +34,8 @@ TEST_F(RendererTest, SpriteLandsOnItsPixelsInWindowsOfAnySize) {
 // A round picture stays round on every window shape, in a layer squeezed to 0.8 as the
 // activities are, while a backdrop told to stretch fills its stretched box.
 TEST_F(RendererTest, PicturesKeepTheirProportionsOnEveryWindowShape) {
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1280, 800}, std::pair{1024, 768}}) {
+    for (const auto& shape : {std::pair{1280, 720}, std::pair{1280, 800}, std::pair{1024, 768}}) {
+        const int w = shape.first, h = shape.second;  // plain names: clang 14 cannot capture bindings
         start(w, h);
         layer()->setScaleX(0.8f);
         auto* disc = layer()->addChild(eng::Sprite::createWithTexture(solid(kRed, 100, 100)));

@@ -1,4 +1,4 @@
-// The driver's parts on their own: script lines, the command line, JSON, the trace's services.
+// The driver's pieces on their own: script lines, the command line, JSON, the trace's services.
 
 #include <gtest/gtest.h>
 

@@ -38,7 +38,8 @@ protected:
     Outcome zuva(const std::string& args, const std::string& script = "", const std::string& env = "") {
         std::ofstream(dir / "s.txt") << script;
         const fs::path err = dir / "err.txt";
-        const std::string cmd = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + dir.string() + "' " + env +
+        const std::string cmd = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + dir.string() + "' HOME='" + dir.string() +
+                                "' XDG_CONFIG_HOME='" + dir.string() + "' " + env +
                                 " timeout 60 '" + ZUVA_EXE + "' " + args + " 2> '" + err.string() + "'";
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(err)};
@@ -98,7 +99,7 @@ TEST_F(Failures, AWindowEndsPromptlyOnSigterm) {
         // LeakSanitizer that is theirs to answer for, not the game's (whose leaks the headless
         // runs catch).
         "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
-        "DISPLAY=:$(cat '" + d + "/display') SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + d + "' '" + ZUVA_EXE +
+        "DISPLAY=:$(cat '" + d + "/display') SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + d + "' HOME='" + d + "' XDG_CONFIG_HOME='" + d + "' '" + ZUVA_EXE +
         "' > '" + d + "/out' 2>&1 & z=$!; sleep 3; "
         "start=$(date +%s%N); kill -TERM $z; wait $z; rc=$?; end=$(date +%s%N); kill $x; "
         "echo \"$rc $(( (end - start) / 1000000 ))\" > '" + d + "/result'";

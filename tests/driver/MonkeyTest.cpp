@@ -36,7 +36,8 @@ protected:
     };
     Outcome run(long long events, int seed, const std::string& tag) {
         const fs::path out = dir / (tag + ".out"), err = dir / (tag + ".err"), trace = dir / (tag + ".jsonl");
-        const std::string cmd = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + dir.string() + "' '" + ZUVA_EXE +
+        const std::string cmd = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + dir.string() + "' HOME='" + dir.string() +
+                                "' XDG_CONFIG_HOME='" + dir.string() + "' '" + ZUVA_EXE +
                                 "' --headless --monkey " + std::to_string(events) + " --seed " + std::to_string(seed) +
                                 " --trace '" + trace.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
         const int status = std::system(cmd.c_str());

@@ -87,19 +87,41 @@ uint32_t bigEndian(const unsigned char* p, int bytes) {
     return v;
 }
 
-// The size a picture file's header declares, from its first bytes; false when it cannot tell.
-bool declaredSize(const std::string& path, int& w, int& h) {
+const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// A picture file's first bytes: enough for a PNG's size, and for a JPEG's segments up to its
+// start-of-frame, which may stand well into the file.
+struct PictureHeader {
+    std::string bytes;
+    bool png() const {
+        return bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0;
+    }
+    // The size the header declares; false when it cannot tell.
+    bool size(int& w, int& h) const {
+        return pictureSizeFromHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), w, h);
+    }
+};
+
+PictureHeader readHeader(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string head(65536, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    return pictureSizeFromHeader(reinterpret_cast<const unsigned char*>(head.data()), static_cast<size_t>(in.gcount()), w, h);
+    PictureHeader head;
+    head.bytes.resize(32);
+    in.read(head.bytes.data(), static_cast<std::streamsize>(head.bytes.size()));
+    head.bytes.resize(static_cast<size_t>(in.gcount()));
+    if (head.bytes.size() >= 2 && static_cast<unsigned char>(head.bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(head.bytes[1]) == 0xD8) {
+        const size_t got = head.bytes.size();
+        head.bytes.resize(65536);
+        in.read(head.bytes.data() + got, static_cast<std::streamsize>(head.bytes.size() - got));
+        head.bytes.resize(got + static_cast<size_t>(in.gcount()));
+    }
+    return head;
 }
 
 }  // namespace
 
 bool pictureSizeFromHeader(const unsigned char* d, size_t n, int& width, int& height) {
-    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n >= 24 && std::memcmp(d, kPng, 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
+    if (n >= 24 && std::memcmp(d, kPngSignature, 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
         const uint32_t w = bigEndian(d + 16, 4), h = bigEndian(d + 20, 4);
         width = static_cast<int>(std::min<uint32_t>(w, INT32_MAX));
         height = static_cast<int>(std::min<uint32_t>(h, INT32_MAX));
@@ -154,11 +176,14 @@ void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, doub
 
 std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) {
     int w = 0, h = 0;
-    if (declaredSize(pathOf(file), w, h) && tooLarge(w, h)) {
+    const PictureHeader head = readHeader(pathOf(file));
+    const bool declared = head.size(w, h);
+    if (declared && tooLarge(w, h)) {
         engine_.reportMissing(file, sizeRefusal(w, h));
         return nullptr;
     }
-    if (decoder_ && pngSize(pathOf(file), &w, &h)) {
+    // A PNG's size is known before its pixels, so a window can lay the scene out and decode ahead.
+    if (decoder_ && declared && head.png() && w > 0 && h > 0) {
         eng::Engine& engine = engine_;
         auto tex = std::make_shared<SdlTexture>(
             file, w, h, decoder_->submit(pathOf(file)), [&engine, file](const std::string& why, int width, int height) {

@@ -2,33 +2,10 @@
 
 #include <SDL_image.h>
 
-#include <array>
-#include <cstdio>
 
 #include "plat/SdlTexture.h"
 
 namespace plat {
-
-bool pngSize(const std::string& path, int* width, int* height) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::array<unsigned char, 24> head{};
-    const size_t got = std::fread(head.data(), 1, head.size(), f);
-    std::fclose(f);
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (got < head.size()) return false;
-    for (size_t i = 0; i < 8; ++i)
-        if (head[i] != kSignature[i]) return false;
-    if (head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R') return false;
-    auto be32 = [&](size_t at) {
-        return (static_cast<long>(head[at]) << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
-    };
-    const long w = be32(16), h = be32(20);
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
-    return true;
-}
 
 DecodeJob::~DecodeJob() { SDL_FreeSurface(surface_); }
 

@@ -18,9 +18,6 @@ namespace plat {
 
 class SdlTexture;
 
-// The size in a PNG file's header; false when the file is not a readable PNG.
-bool pngSize(const std::string& path, int* width, int* height);
-
 // One picture's decode: made on the loader's thread, finished on a worker.
 class DecodeJob {
 public:

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,12 +25,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
@@ -37,22 +33,17 @@ std::vector<std::string> linesOf(const std::string& text) {
     return out;
 }
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public ScratchFolder {
 protected:
-    fs::path dir;
+    EndToEnd() : ScratchFolder("zuva-driver") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zuva-driver-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ScratchFolder::SetUp();
         // The share picture goes to the user's data folder and is saved in their Pictures
         // folder: keep both in the test's own.
         ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
         ::setenv("HOME", dir.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     static std::string script(const std::string& name) { return std::string(ZUVA_DRIVER_SCRIPTS) + "/" + name; }
 

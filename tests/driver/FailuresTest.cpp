@@ -12,23 +12,15 @@
 #include <sstream>
 #include <string>
 
-#include "ReadFile.h"
+#include "Scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Failures : public ::testing::Test {
+class Failures : public ScratchFolder {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zuva-failures-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    Failures() : ScratchFolder("zuva-failures") {}
 
     struct Outcome {
         int exitCode = -1;
@@ -38,8 +30,7 @@ protected:
     Outcome zuva(const std::string& args, const std::string& script = "", const std::string& env = "") {
         std::ofstream(dir / "s.txt") << script;
         const fs::path err = dir / "err.txt";
-        const std::string cmd = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + dir.string() + "' HOME='" + dir.string() +
-                                "' XDG_CONFIG_HOME='" + dir.string() + "' " + env +
+        const std::string cmd = "cd '" + dir.string() + "' && " + homeEnv() + env +
                                 " timeout 60 '" + ZUVA_EXE + "' " + args + " 2> '" + err.string() + "'";
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(err)};
@@ -99,7 +90,7 @@ TEST_F(Failures, AWindowEndsPromptlyOnSigterm) {
         // LeakSanitizer that is theirs to answer for, not the game's (whose leaks the headless
         // runs catch).
         "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
-        "DISPLAY=:$(cat '" + d + "/display') SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + d + "' HOME='" + d + "' XDG_CONFIG_HOME='" + d + "' '" + ZUVA_EXE +
+        "DISPLAY=:$(cat '" + d + "/display') SDL_AUDIODRIVER=dummy " + homeEnv() + "'" + ZUVA_EXE +
         "' > '" + d + "/out' 2>&1 & z=$!; sleep 3; "
         "start=$(date +%s%N); kill -TERM $z; wait $z; rc=$?; end=$(date +%s%N); kill $x; "
         "echo \"$rc $(( (end - start) / 1000000 ))\" > '" + d + "/result'";

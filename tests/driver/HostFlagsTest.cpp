@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,23 +22,10 @@ struct Result {
     std::string out, err;
 };
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-class HostFlags : public ::testing::Test {
+class HostFlags : public ScratchFolder {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("zuva-flags-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    HostFlags() : ScratchFolder("zuva-flags") {}
 
     Result run(const std::string& exe, const std::string& args) {
         const std::string cmd = "cd '" + dir.string() + "' && env -u ZUVA_ASSETS '" + exe + "' " + args + " > out.txt 2> err.txt";

@@ -11,24 +11,15 @@
 #include <sstream>
 #include <string>
 
-#include "ReadFile.h"
+#include "Scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Monkey : public ::testing::Test {
+class Monkey : public ScratchFolder {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        dir = fs::temp_directory_path() / ("zuva-monkey-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    Monkey() : ScratchFolder("zuva-monkey") {}
 
     struct Outcome {
         int exitCode = -1;
@@ -36,8 +27,7 @@ protected:
     };
     Outcome run(long long events, int seed, const std::string& tag) {
         const fs::path out = dir / (tag + ".out"), err = dir / (tag + ".err"), trace = dir / (tag + ".jsonl");
-        const std::string cmd = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + dir.string() + "' HOME='" + dir.string() +
-                                "' XDG_CONFIG_HOME='" + dir.string() + "' '" + ZUVA_EXE +
+        const std::string cmd = "cd '" + dir.string() + "' && " + homeEnv() + "'" + ZUVA_EXE +
                                 "' --headless --monkey " + std::to_string(events) + " --seed " + std::to_string(seed) +
                                 " --trace '" + trace.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
         const int status = std::system(cmd.c_str());

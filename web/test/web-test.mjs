@@ -78,7 +78,9 @@ function pngStats(buf) {
 function nativeTrace(script) {
   const dir = fs.mkdtempSync(path.join(opt.out, 'native-'));
   const r = spawnSync(path.resolve(opt.native), ['--headless', '--seed', opt.seed, '--script', path.resolve(script), '--trace', '-'],
-    { cwd: dir, encoding: 'utf8', maxBuffer: 64 << 20 });
+    // Its scratch folder is its home too, so a share it saves stays out of the user's Pictures.
+    { cwd: dir, encoding: 'utf8', maxBuffer: 64 << 20,
+      env: { ...process.env, HOME: dir, XDG_DATA_HOME: dir, XDG_CONFIG_HOME: dir } });
   fs.rmSync(dir, { recursive: true, force: true });
   if (r.status !== 0) throw new Error(`native run failed (${r.status}): ${r.stderr}`);
   return r.stdout.split('\n').filter((l) => l.startsWith('{'));

@@ -31,6 +31,13 @@ bool isNumber(const std::string& s) {
     return *end == '\0' && std::isfinite(v);
 }
 
+// A whole number from lo to hi, the whole of s; false for anything else.
+bool wholeNumber(const std::string& s, long long lo, long long hi, long long& n) {
+    char* end = nullptr;
+    n = std::strtoll(s.c_str(), &end, 10);
+    return !s.empty() && *end == '\0' && n >= lo && n <= hi;
+}
+
 }  // namespace
 
 const char* usage() {
@@ -157,16 +164,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!value(inv.screenshots)) return fail("--screenshots needs a folder");
         } else if (a == "--monkey") {
             if (!value(v)) return fail("--monkey needs a number of events");
-            char* end = nullptr;
-            const long long n = std::strtoll(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 1 || n > kMaxMonkeyEvents)
+            long long n = 0;
+            if (!wholeNumber(v, 1, kMaxMonkeyEvents, n))
                 return fail("--monkey: EVENTS must be a whole number from 1 to " + std::to_string(kMaxMonkeyEvents));
             inv.monkeyEvents = n;
         } else if (a == "--in-activity") {
             if (!value(v)) return fail("--in-activity needs an activity number");
-            char* end = nullptr;
-            const long k = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || k < 1 || k > 14) return fail("--in-activity: '" + v + "' is not 1 to 14");
+            long long k = 0;
+            if (!wholeNumber(v, 1, 14, k)) return fail("--in-activity: '" + v + "' is not 1 to 14");
             inv.monkeyActivity = static_cast<int>(k);
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a number");

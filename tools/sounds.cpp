@@ -18,7 +18,7 @@ namespace zuva::bake {
 
 // Bump when the processing below changes, so cached results are made again.
 constexpr const char* kSpeechVersion = "speech-2";
-constexpr const char* kPostVersion = "post-15";
+constexpr const char* kPostVersion = "post-16";
 
 std::string hashOf(const std::string& text) {
     std::uint64_t h = 1469598103934665603ull;
@@ -167,32 +167,34 @@ void writeMusic(const std::string& path, int bpm, int beats) {
     for (double v : mix) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v / peak * 32000))));
 }
 
-// The sox line that makes each effect: soft envelopes, no clicks.
+// The sox line that makes each effect: soft envelopes, no clicks. Every sox call runs with -R
+// (repeatable): its dither and noise are seeded the same each time, so one checkout bakes the
+// same bytes on every machine and the voice checks judge one fixed pack.
 std::string effectCommand(const std::string& name, const std::string& out) {
     const std::string fmt = " -r 22050 -c 1 -b 16 ";
     const std::string o = shellQuote(out);
-    if (name == "tap") return "sox -n" + fmt + o + " synth 0.09 sine 1100:520 fade h 0.003 0.09 0.07";
+    if (name == "tap") return "sox -R -n" + fmt + o + " synth 0.09 sine 1100:520 fade h 0.003 0.09 0.07";
     if (name == "blip")
-        return "sox -n" + fmt + o + ".a.wav synth 0.08 sine 660 fade h 0.005 0.08 0.05 && sox -n" + fmt + o +
-               ".b.wav synth 0.16 sine 990 fade h 0.005 0.16 0.12 && sox " + o + ".a.wav " + o + ".b.wav " + o +
+        return "sox -R -n" + fmt + o + ".a.wav synth 0.08 sine 660 fade h 0.005 0.08 0.05 && sox -R -n" + fmt + o +
+               ".b.wav synth 0.16 sine 990 fade h 0.005 0.16 0.12 && sox -R " + o + ".a.wav " + o + ".b.wav " + o +
                " && rm -f " + o + ".a.wav " + o + ".b.wav";
     if (name == "sparkle") {
         std::string cmd, parts;
         const double freqs[] = {1046.5, 1318.5, 1568.0, 2093.0, 2637.0};
         for (int i = 0; i < 5; ++i) {
             const std::string p = out + ".p" + std::to_string(i) + ".wav";
-            cmd += "sox -n" + fmt + shellQuote(p) + " synth 0.5 sine " + std::to_string(freqs[i]) +
+            cmd += "sox -R -n" + fmt + shellQuote(p) + " synth 0.5 sine " + std::to_string(freqs[i]) +
                    " fade h 0.003 0.5 0.45 pad " + std::to_string(i * 0.07) + " " + std::to_string(0.3 - i * 0.07) +
                    " && ";
             parts += " " + shellQuote(p);
         }
-        return cmd + "sox -m" + parts + " " + o + " reverb 30 && rm -f" + parts;
+        return cmd + "sox -R -m" + parts + " " + o + " reverb 30 && rm -f" + parts;
     }
     if (name == "whoosh")
-        return "sox -n" + fmt + o + " synth 0.55 pinknoise sinc 500-2600 fade q 0.25 0.55 0.3 tremolo 6 20";
+        return "sox -R -n" + fmt + o + " synth 0.55 pinknoise sinc 500-2600 fade q 0.25 0.55 0.3 tremolo 6 20";
     if (name == "fail")
-        return "sox -n" + fmt + o + ".a.wav synth 0.22 triangle 392 fade h 0.01 0.22 0.08 && sox -n" + fmt + o +
-               ".b.wav synth 0.45 triangle 330:262 fade h 0.01 0.45 0.3 tremolo 7 40 && sox " + o + ".a.wav " + o +
+        return "sox -R -n" + fmt + o + ".a.wav synth 0.22 triangle 392 fade h 0.01 0.22 0.08 && sox -R -n" + fmt + o +
+               ".b.wav synth 0.45 triangle 330:262 fade h 0.01 0.45 0.3 tremolo 7 40 && sox -R " + o + ".a.wav " + o +
                ".b.wav " + o + " && rm -f " + o + ".a.wav " + o + ".b.wav";
     throw std::runtime_error("unknown effect " + name);
 }
@@ -248,7 +250,7 @@ SoundReport bakeSounds(const std::vector<SoundRequest>& requests, const std::str
             if (r.kind == SoundRequest::Kind::Speech) {
                 // 3 dB down first: the synthesiser's takes reach full scale, and resampling a
                 // full-scale wave clips.
-                run("sox " + shellQuote(speechWav(r.text)) + " -c 1 -b 16 " + shellQuote(wav) + " gain -3 rate 22050");
+                run("sox -R " + shellQuote(speechWav(r.text)) + " -c 1 -b 16 " + shellQuote(wav) + " gain -3 rate 22050");
                 pcm = readWav(wav);
                 // Only true silence goes: the synthesiser's floor is near -75 dBFS and its
                 // softest consonants near -50, so the cut sits between them, with a margin.

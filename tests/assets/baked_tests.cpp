@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -330,4 +331,26 @@ TEST(BakedPack, TheHomeScreensTitleAndButtonsHideNoChild) {
         }
     }
     }
+}
+
+// A second bake of the same checkout gives the same bytes: the voice checks judge the pack a
+// player gets, not one roll of the processing's dither. The synthesiser's takes are shared (they
+// are the slow part and come out the same on their own); everything after them is made again.
+TEST(BakedPack, BakingAgainGivesTheSameBytes) {
+    REQUIRE_BAKED();
+    const fs::path dir = fs::temp_directory_path() / ("zuva_rebake_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cache");
+    fs::copy(std::string(ZUVA_ASSET_CACHE) + "/speech", dir / "cache" / "speech", fs::copy_options::recursive);
+    const std::string command = std::string(ZUVA_BAKE) + " --catalogue '" + ZUVA_CATALOGUE + "' --out '" +
+                                (dir / "out").string() + "' --cache '" + (dir / "cache").string() + "' >'" +
+                                (dir / "log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir / "log";
+    int files = 0;
+    for (const auto& a : catalogue().expand()) {
+        EXPECT_TRUE(bytes(path(a.name)) == bytes((dir / "out" / a.name).string())) << a.name << " differs";
+        ++files;
+    }
+    EXPECT_GT(files, 300);
+    if (!HasFailure()) fs::remove_all(dir);
 }

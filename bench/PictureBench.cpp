@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "eng/Engine.h"
-#include "plat/AssetLoader.h"
 #include "plat/Platform.h"
-#include "plat/SdlRenderer.h"
+#include "plat/sdl/AssetLoader.h"
+#include "plat/sdl/SdlRenderer.h"
 
 namespace {
 

@@ -15,16 +15,16 @@
 #include "eng/ParticleSystem.h"
 #include "eng/Sprite.h"
 #include "plat/Platform.h"
-#include "plat/SdlRenderer.h"
-#include "plat/SdlTexture.h"
+#include "plat/sdl/SdlRenderer.h"
+#include "plat/sdl/SdlTexture.h"
 
 namespace {
 
 const char* kFont = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf";
 
 std::shared_ptr<plat::SdlTexture> solid(Uint8 r, Uint8 g, Uint8 b, int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+    plat::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
     // A soft round edge, as most of the game's pictures have.
     auto* px = static_cast<Uint8*>(s->pixels);
     for (int y = 0; y < h; ++y)
@@ -32,7 +32,7 @@ std::shared_ptr<plat::SdlTexture> solid(Uint8 r, Uint8 g, Uint8 b, int w, int h)
             const float dx = (x - w / 2.f) / (w / 2.f), dy = (y - h / 2.f) / (h / 2.f);
             if (dx * dx + dy * dy > 1) px[y * s->pitch + x * 4 + 3] = 0;
         }
-    return plat::SdlTexture::fromSurface("bench", s);
+    return plat::SdlTexture::fromSurface("bench", std::move(s));
 }
 
 struct Screen {

@@ -19,7 +19,7 @@
 #include "drv/Trace.h"
 #include "eng/Engine.h"
 #include "eng/Random.h"
-#include "plat/MixerAudio.h"
+#include "plat/sdl/MixerAudio.h"
 #include "plat/Platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "plat/AssetLoader.h"
+#include "plat/sdl/AssetLoader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,8 +14,8 @@
 
 #include "PictureDecoder.h"
 #include "plat/ParticleReader.h"
-#include "plat/SdlTexture.h"
-#include "plat/TtfFont.h"
+#include "plat/sdl/SdlTexture.h"
+#include "plat/sdl/TtfFont.h"
 
 namespace plat {
 
@@ -26,8 +26,8 @@ bool looksLikeBackground(const std::string& name) {
            name.find("background") != std::string::npos;
 }
 
-SDL_Surface* checkerSurface(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+SurfacePtr checkerSurface(int w, int h) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!s) return nullptr;
     const int cell = std::max(8, std::min(w, h) / 8);
     for (int y = 0; y < h; ++y) {
@@ -57,7 +57,7 @@ std::string sizeRefusal(int w, int h) {
 
 // Decodes a picture held in memory, refusing an oversized one from its header first, and any
 // other format after decoding. Null with the reason when it cannot.
-SDL_Surface* decodePicture(const unsigned char* data, size_t size, std::string& why) {
+SurfacePtr decodePicture(const unsigned char* data, size_t size, std::string& why) {
     int w = 0, h = 0;
     if (pictureSizeFromHeader(data, size, w, h) && tooLarge(w, h)) {
         why = sizeRefusal(w, h);
@@ -67,15 +67,14 @@ SDL_Surface* decodePicture(const unsigned char* data, size_t size, std::string& 
         why = "picture refused: the file is too big";
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    RWopsPtr rw(SDL_RWFromConstMem(data, static_cast<int>(size)));
+    SurfacePtr s(rw ? IMG_Load_RW(rw.release(), 1) : nullptr);  // the decode closes the stream
     if (!s) {
         why = std::string("picture missing or unreadable (") + IMG_GetError() + ")";
         return nullptr;
     }
     if (tooLarge(s->w, s->h)) {
         why = sizeRefusal(s->w, s->h);
-        SDL_FreeSurface(s);
         return nullptr;
     }
     return s;
@@ -193,17 +192,16 @@ std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) 
         decoder_->track(tex);
         return tex;
     }
-    SDL_Surface* s = IMG_Load(pathOf(file).c_str());
+    SurfacePtr s(IMG_Load(pathOf(file).c_str()));
     if (!s) {
         engine_.reportMissing(file, std::string("picture missing or unreadable (") + IMG_GetError() + ")");
         return nullptr;
     }
     if (tooLarge(s->w, s->h)) {  // a format whose header was not read
         engine_.reportMissing(file, sizeRefusal(s->w, s->h));
-        SDL_FreeSurface(s);
         return nullptr;
     }
-    return SdlTexture::fromSurface(file, s);
+    return SdlTexture::fromSurface(file, std::move(s));
 }
 
 std::shared_ptr<eng::Texture> AssetLoader::makePlaceholderTexture(const std::string& name) {
@@ -234,9 +232,9 @@ std::optional<eng::ParticleConfig> AssetLoader::loadParticles(const std::string&
     const std::vector<uint8_t>& picture = read.file->embeddedPicture;
     if (!picture.empty()) {
         std::string why;
-        SDL_Surface* s = decodePicture(picture.data(), picture.size(), why);
+        SurfacePtr s = decodePicture(picture.data(), picture.size(), why);
         const std::string name = read.file->textureFile.empty() ? file + "#picture" : read.file->textureFile;
-        config.texture = SdlTexture::fromSurface(name, s);
+        config.texture = SdlTexture::fromSurface(name, std::move(s));
         if (!config.texture) {
             engine_.reportMissing(file, "particle file rejected: its embedded picture does not decode (" + why + ")");
             return std::nullopt;

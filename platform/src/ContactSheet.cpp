@@ -6,16 +6,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "plat/PngFile.h"
+#include "plat/sdl/Owned.h"
+#include "plat/sdl/PngFile.h"
 
 namespace plat {
 
 namespace {
-
-struct FreeSurface {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
 
 constexpr int kGap = 8;
 constexpr int kColumns = 4;
@@ -24,10 +20,10 @@ constexpr int kColumns = 4;
 
 bool writeContactSheet(const std::vector<std::string>& pictures, const std::string& path, int cellWidth,
                        std::string* why) {
-    std::vector<Surface> loaded;
+    std::vector<SurfacePtr> loaded;
     int cellHeight = 0;
     for (const std::string& p : pictures) {
-        Surface s(IMG_Load(p.c_str()));
+        SurfacePtr s(IMG_Load(p.c_str()));
         if (!s) continue;
         cellHeight = std::max(cellHeight, s->h * cellWidth / std::max(1, s->w));
         loaded.push_back(std::move(s));
@@ -38,8 +34,8 @@ bool writeContactSheet(const std::vector<std::string>& pictures, const std::stri
     }
     const int cols = std::min<int>(kColumns, static_cast<int>(loaded.size()));
     const int rows = (static_cast<int>(loaded.size()) + cols - 1) / cols;
-    Surface sheet(SDL_CreateRGBSurfaceWithFormat(0, cols * (cellWidth + kGap) + kGap, rows * (cellHeight + kGap) + kGap,
-                                                 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr sheet(SDL_CreateRGBSurfaceWithFormat(0, cols * (cellWidth + kGap) + kGap,
+                                                    rows * (cellHeight + kGap) + kGap, 32, SDL_PIXELFORMAT_RGBA32));
     if (!sheet) {
         if (why) *why = std::string("no surface for the contact sheet (") + SDL_GetError() + ")";
         return false;

@@ -1,4 +1,4 @@
-#include "plat/MixerAudio.h"
+#include "plat/sdl/MixerAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -38,10 +38,7 @@ void MixerAudio::shutdown() {
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    music_ = nullptr;
-    for (auto& [file, effect] : chunks_)
-        if (effect.chunk) Mix_FreeChunk(effect.chunk);
+    music_.reset();
     chunks_.clear();
     effectBytes_ = 0;
     Mix_CloseAudio();
@@ -72,8 +69,8 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     if (!open_) return;
     if (file != musicFile_ || !music_) {
         Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
-        music_ = Mix_LoadMUS(pathOf(file).c_str());
+        music_.reset();
+        music_.reset(Mix_LoadMUS(pathOf(file).c_str()));
         musicFile_ = file;
         if (!music_) {
             engine_.reportMissing(file, std::string("music missing or unreadable (") + Mix_GetError() + ")");
@@ -81,7 +78,7 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
         }
     }
     applyVolumes();
-    Mix_PlayMusic(music_, loop ? -1 : 1);
+    Mix_PlayMusic(music_.get(), loop ? -1 : 1);
 }
 
 void MixerAudio::setBackgroundMusicVolume(float volume) {
@@ -106,13 +103,13 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float
     if (!open_) return id;
     auto it = chunks_.find(file);
     if (it == chunks_.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(pathOf(file).c_str());
+        ChunkPtr chunk(Mix_LoadWAV(pathOf(file).c_str()));
         if (!chunk) engine_.reportMissing(file, std::string("sound missing or unreadable (") + Mix_GetError() + ")");
-        it = chunks_.emplace(file, Effect{chunk, 0}).first;
         if (chunk) effectBytes_ += chunk->alen;
+        it = chunks_.emplace(file, Effect{std::move(chunk), 0}).first;
     }
     it->second.lastUse = ++uses_;
-    Mix_Chunk* chunk = it->second.chunk;
+    Mix_Chunk* chunk = it->second.chunk.get();
     if (!chunk) return id;  // silent, but the caller still has a valid id
     keepWithinBudget(chunk);
     Mix_VolumeChunk(chunk, static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
@@ -132,13 +129,12 @@ void MixerAudio::keepWithinBudget(const Mix_Chunk* justPlayed) {
     while (effectBytes_ > effectBudget_) {
         auto oldest = chunks_.end();
         for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
-            const Mix_Chunk* c = it->second.chunk;
+            const Mix_Chunk* c = it->second.chunk.get();
             if (!c || c == justPlayed || sounding(c)) continue;
             if (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
         }
         if (oldest == chunks_.end()) return;  // all that is left is sounding: over, for a moment
         effectBytes_ -= oldest->second.chunk->alen;
-        Mix_FreeChunk(oldest->second.chunk);
         chunks_.erase(oldest);
     }
 }

@@ -3,37 +3,31 @@
 #include <SDL_image.h>
 
 
-#include "plat/SdlTexture.h"
+#include "plat/sdl/SdlTexture.h"
 
 namespace plat {
-
-DecodeJob::~DecodeJob() { SDL_FreeSurface(surface_); }
 
 bool DecodeJob::done() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return done_;
 }
 
-SDL_Surface* DecodeJob::take(std::string* why) {
+SurfacePtr DecodeJob::take(std::string* why) {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [this] { return done_; });
-    SDL_Surface* s = surface_;
-    surface_ = nullptr;
+    SurfacePtr s = std::move(surface_);
     if (!s && why) *why = error_;
     return s;
 }
 
 void DecodeJob::run() {
-    SDL_Surface* s = IMG_Load(path_.c_str());
+    SurfacePtr s(IMG_Load(path_.c_str()));
     std::string error;
-    if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        s = rgba;
-    }
+    if (s && s->format->format != SDL_PIXELFORMAT_RGBA32)
+        s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!s) error = IMG_GetError();
     std::lock_guard<std::mutex> lock(mutex_);
-    surface_ = s;
+    surface_ = std::move(s);
     error_ = error;
     done_ = true;
     finished_.notify_all();
@@ -48,8 +42,10 @@ void DecodeJob::cancel(const std::string& why) {
 }
 
 PictureDecoder::PictureDecoder(int workers) {
-    for (int i = 0; i < workers; ++i)
-        if (SDL_Thread* t = SDL_CreateThread(&PictureDecoder::workOn, "zuva-decode", this)) threads_.push_back(t);
+    for (int i = 0; i < workers; ++i) {
+        ThreadPtr t(SDL_CreateThread(&PictureDecoder::workOn, "zuva-decode", this));
+        if (t) threads_.push_back(std::move(t));
+    }
 }
 
 int PictureDecoder::workOn(void* decoder) {
@@ -63,7 +59,7 @@ PictureDecoder::~PictureDecoder() {
         stopping_ = true;
     }
     wake_.notify_all();
-    for (SDL_Thread* t : threads_) SDL_WaitThread(t, nullptr);
+    threads_.clear();  // each waited for
     // Jobs nobody ran end here, so that a texture still holding one never waits forever.
     for (auto& job : queue_) job->cancel("the game was closing");
 }

@@ -14,6 +14,8 @@
 
 #include <SDL.h>
 
+#include "plat/sdl/Owned.h"
+
 namespace plat {
 
 class SdlTexture;
@@ -22,14 +24,12 @@ class SdlTexture;
 class DecodeJob {
 public:
     explicit DecodeJob(std::string path) : path_(std::move(path)) {}
-    ~DecodeJob();
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
 
     bool done() const;
-    // Waits for the decode; the RGBA pixels (ownership passes to the caller), or null with
-    // *why set.
-    SDL_Surface* take(std::string* why);
+    // Waits for the decode; the RGBA pixels, or null with *why set.
+    SurfacePtr take(std::string* why);
     void run();  // on a worker
     void cancel(const std::string& why);  // a decode that will never run
 
@@ -38,7 +38,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable finished_;
     bool done_ = false;
-    SDL_Surface* surface_ = nullptr;
+    SurfacePtr surface_;
     std::string error_;
 };
 
@@ -67,7 +67,7 @@ private:
     bool stopping_ = false;
     // SDL's threads, not std::thread: SDL frees what it keeps per thread (its error text) only
     // for threads it made.
-    std::vector<SDL_Thread*> threads_;
+    std::vector<ThreadPtr> threads_;
     std::deque<std::weak_ptr<SdlTexture>> tracked_;  // loader's thread only
 };
 

@@ -14,12 +14,14 @@
 #include "eng/Events.h"
 #include "eng/Scene.h"
 #include "eng/View.h"
-#include "plat/AssetLoader.h"
 #include "plat/DesktopHost.h"
 #include "plat/FramePacer.h"
-#include "plat/MixerAudio.h"
-#include "plat/PngFile.h"
-#include "plat/SdlRenderer.h"
+#include "plat/sdl/AssetLoader.h"
+#include "plat/sdl/Events.h"
+#include "plat/sdl/MixerAudio.h"
+#include "plat/sdl/Owned.h"
+#include "plat/sdl/PngFile.h"
+#include "plat/sdl/SdlRenderer.h"
 
 namespace plat {
 
@@ -74,8 +76,8 @@ public:
         if (loader_ && engine_.loaderIs(loader_)) loader_->decodeAhead(false);  // no decode outlives SDL
         renderer_.reset();
         if (frameLog_) std::fclose(frameLog_);
-        SDL_FreeSurface(surface_);
-        if (window_) SDL_DestroyWindow(window_);
+        surface_.reset();
+        window_.reset();
         SDL_Quit();
     }
 
@@ -113,28 +115,29 @@ public:
         const std::string dir = options_.assetDir.empty() ? findAssetDir(executablePath(nullptr)).dir : options_.assetDir;
         width_ = std::max(1, options_.width);
         height_ = std::max(1, options_.height);
-        SDL_Renderer* r = nullptr;
+        RendererPtr r;
         if (headless) {
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+            surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32));
             if (!surface_) return fail(error, "the drawing surface");
-            r = SDL_CreateSoftwareRenderer(surface_);
+            r.reset(SDL_CreateSoftwareRenderer(surface_.get()));
         } else {
             Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
             if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-            window_ = SDL_CreateWindow("Zuva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags);
+            window_.reset(
+                SDL_CreateWindow("Zuva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags));
             if (!window_) return fail(error, "the window");
             setWindowIcon(dir);
-            r = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-            if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-            SDL_GetWindowSize(window_, &width_, &height_);
+            r.reset(SDL_CreateRenderer(window_.get(), -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+            if (!r) r.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+            SDL_GetWindowSize(window_.get(), &width_, &height_);
         }
         if (!r) return fail(error, "the renderer");
         if (const char* log = SDL_getenv("ZUVA_FRAME_LOG"); log && *log && !headless) {
             frameLog_ = std::fopen(log, "w");
             if (frameLog_) std::setvbuf(frameLog_, nullptr, _IOLBF, 0);  // read while the game runs
         }
-        renderer_ = std::make_unique<SdlRenderer>(r, [this] { return engine_.director().getWinSize(); });
+        renderer_ = std::make_unique<SdlRenderer>(std::move(r), [this] { return engine_.director().getWinSize(); });
 
         // The game makes its view at launch; it covers the window.
         engine_.director().setViewMaker(
@@ -246,19 +249,14 @@ public:
         renderer_->setFrameDrawing(true);
         engine_.director().drawFrame(*renderer_);
         renderer_->setFrameDrawing(was);
-        SDL_Surface* pic = renderer_->readOutput();
+        const SurfacePtr pic = renderer_->readOutput();
         std::string why;
-        const bool ok = savePng(pic, pngPath, &why);
-        SDL_FreeSurface(pic);
+        const bool ok = savePng(pic.get(), pngPath, &why);
         if (!ok) engine_.log("screenshot: " + why);
         return ok;
     }
 
     eng::Size windowSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-
-    void handleEvent(const void* sdlEvent, eng::Application& app) override {
-        if (sdlEvent) handle(*static_cast<const SDL_Event*>(sdlEvent), app);
-    }
 
     bool pollEvents(eng::Application& app) override {
         SDL_Event ev;
@@ -282,13 +280,12 @@ private:
 
     void setWindowIcon(const std::string& assetDir) {
         const std::string file = windowIconFile(assetDir);
-        SDL_Surface* icon = file.empty() ? nullptr : IMG_Load(file.c_str());
+        const SurfacePtr icon(file.empty() ? nullptr : IMG_Load(file.c_str()));
         if (!icon) {
             engine_.log("window: no icon beside the asset folder " + assetDir);
             return;
         }
-        SDL_SetWindowIcon(window_, icon);
-        SDL_FreeSurface(icon);
+        SDL_SetWindowIcon(window_.get(), icon.get());
     }
 
     void toBackground(eng::Application& app) {
@@ -311,6 +308,8 @@ private:
 
     void touch(eng::TouchPhase phase, float x, float y) { engine_.postTouchInWindow(phase, 0, {x, y}); }
 
+public:
+    // One event through the loop's handling.
     void handle(const SDL_Event& ev, eng::Application& app) {
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
@@ -389,10 +388,11 @@ private:
         }
     }
 
+private:
     eng::Engine& engine_;
     Options options_;
-    SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    WindowPtr window_;
+    SurfacePtr surface_;  // headless: what the software renderer draws on
     std::unique_ptr<SdlRenderer> renderer_;
     MixerAudio* audio_ = nullptr;
     AssetLoader* loader_ = nullptr;  // the engine's, while it is the one installed
@@ -413,6 +413,11 @@ std::unique_ptr<Platform> Platform::create(eng::Engine& engine, const Options& o
     auto p = std::make_unique<SdlPlatform>(engine, options);
     if (!p->setUp(error)) return nullptr;
     return p;
+}
+
+void handleEvent(Platform& platform, const SDL_Event& event, eng::Application& app) {
+    // Every platform create() makes is the SDL one.
+    static_cast<SdlPlatform&>(platform).handle(event, app);
 }
 
 }  // namespace plat

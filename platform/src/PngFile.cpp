@@ -1,4 +1,4 @@
-#include "plat/PngFile.h"
+#include "plat/sdl/PngFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "plat/sdl/Owned.h"
 
 namespace plat {
 
@@ -37,7 +39,11 @@ Sint64 sinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
 
 size_t sinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 Sint64 sinkSize(SDL_RWops*) { return -1; }
-int sinkClose(SDL_RWops*) { return 0; }  // the file is closed, and checked, by savePng
+// The stream goes; the file is closed, and checked, by savePng.
+int sinkClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
 
 }  // namespace
 
@@ -51,7 +57,7 @@ bool savePng(SDL_Surface* picture, const std::string& path, std::string* why) {
     errno = 0;
     sink.file = std::fopen(path.c_str(), "wb");
     if (!sink.file) return fail(std::strerror(errno ? errno : EIO));
-    SDL_RWops* rw = SDL_AllocRW();
+    RWopsPtr rw(SDL_AllocRW());
     if (!rw) {
         std::fclose(sink.file);
         return fail("out of memory");
@@ -64,9 +70,9 @@ bool savePng(SDL_Surface* picture, const std::string& path, std::string* why) {
     rw->size = sinkSize;
     rw->close = sinkClose;
     errno = 0;
-    const bool encoded = IMG_SavePNG_RW(picture, rw, 0) == 0;
+    const bool encoded = IMG_SavePNG_RW(picture, rw.get(), 0) == 0;
     std::string encodeError = encoded ? "" : SDL_GetError();
-    SDL_FreeRW(rw);
+    rw.reset();
     errno = 0;
     if (std::fflush(sink.file) != 0 && !sink.error) sink.error = errno ? errno : EIO;
     if (std::fclose(sink.file) != 0 && !sink.error) sink.error = errno ? errno : EIO;

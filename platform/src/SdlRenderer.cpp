@@ -1,4 +1,4 @@
-#include "plat/SdlRenderer.h"
+#include "plat/sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "eng/Engine.h"
-#include "plat/PngFile.h"
+#include "plat/sdl/PngFile.h"
 
 namespace plat {
 
@@ -17,7 +17,7 @@ SDL_Color toSdl(eng::Color4B c) { return {c.r, c.g, c.b, c.a}; }
 // The picture for textures that have no pixels of their own (made by the engine or a test):
 // a magenta and grey checker nobody can miss.
 std::shared_ptr<SdlTexture> makeChecker() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32));
     if (!s) return nullptr;
     for (int y = 0; y < 16; ++y) {
         auto* row = static_cast<Uint32*>(s->pixels) + y * s->pitch / 4;
@@ -26,36 +26,36 @@ std::shared_ptr<SdlTexture> makeChecker() {
             row[x] = on ? SDL_MapRGBA(s->format, 255, 0, 255, 255) : SDL_MapRGBA(s->format, 128, 128, 128, 255);
         }
     }
-    return SdlTexture::fromSurface("placeholder", s);
+    return SdlTexture::fromSurface("placeholder", std::move(s));
 }
 
 constexpr float kAlignEps = 1e-3f;
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::function<eng::Size()> worldSize)
-    : renderer_(renderer),
-      context_(std::make_shared<RenderContext>(RenderContext{renderer, false})),
+SdlRenderer::SdlRenderer(RendererPtr renderer, std::function<eng::Size()> worldSize)
+    : renderer_(std::move(renderer)),
+      context_(std::make_shared<RenderContext>(RenderContext{renderer_.get(), false})),
       worldSize_(std::move(worldSize)) {
     premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                                 SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     refreshOutputSize();
     SDL_RendererInfo info{};
-    context_->gpu = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    context_->gpu = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 SdlRenderer::~SdlRenderer() {
-    if (captureTexture_) SDL_DestroyTexture(captureTexture_);
-    SDL_FreeSurface(capture_);
+    captureTexture_.reset();
+    capture_.reset();
     placeholder_.reset();
     // Textures still alive elsewhere learn that their GPU copies go with the renderer.
     context_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_.reset();
 }
 
 void SdlRenderer::refreshOutputSize() {
-    if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
+    if (SDL_GetRendererOutputSize(renderer_.get(), &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
 }
 
 void SdlRenderer::updateMapping() {
@@ -111,8 +111,8 @@ void SdlRenderer::applyBlend(SDL_Texture* texture, eng::BlendMode blend, bool op
             premultipliedWorks_ = false;
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         }
-    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else if (SDL_SetRenderDrawBlendMode(renderer_.get(), mode) != 0) {
+        SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
     }
 }
 
@@ -152,7 +152,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
         if (dst.w <= 0 || dst.h <= 0) return;
         SDL_SetTextureColorMod(tex, modulate.r, modulate.g, modulate.b);
         SDL_SetTextureAlphaMod(tex, modulate.a);
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_.get(), tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Geometry takes the modulation from the vertices; the texture's own must be neutral.
@@ -161,7 +161,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
     const SDL_Color c = toSdl(modulate);
     const SDL_Vertex v[4] = {{bl, c, {0, 1}}, {br, c, {1, 1}}, {tr, c, {1, 0}}, {tl, c, {0, 0}}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+    SDL_RenderGeometry(renderer_.get(), tex, v, 4, indices, 6);
 }
 
 void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
@@ -181,7 +181,7 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
     scratch_.reserve(vertices.size());
     for (const eng::Vertex& v : vertices) scratch_.push_back({toPixel(v.position), toSdl(v.color), {v.uv.x, v.uv.y}});
     const int count = static_cast<int>(scratch_.size() / 3 * 3);
-    SDL_RenderGeometry(renderer_, tex, scratch_.data(), count, nullptr, 0);
+    SDL_RenderGeometry(renderer_.get(), tex, scratch_.data(), count, nullptr, 0);
 }
 
 void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
@@ -191,10 +191,10 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
     const SDL_FPoint lo = toPixel({rect.minX(), rect.maxY()});
     const SDL_FPoint hi = toPixel({rect.maxX(), rect.minY()});
     const SDL_FRect r{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
-    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_.get(), color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     count(nullptr, color.a == 255 ? -2 : -3);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_.get(), &r);
 }
 
 void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
@@ -211,20 +211,20 @@ void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
 void SdlRenderer::flushClear() {
     if (!clearOwed_) return;
     clearOwed_ = false;
-    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_.get(), clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderClear(renderer_.get());
 }
 
 void SdlRenderer::applyClip() {
     clippedOut_ = false;
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_.get(), nullptr);
         return;
     }
     const Clip& top = clips_.back();
     // SDL reads an empty clip rectangle as "no clipping", so nothing-visible is ours to track.
     clippedOut_ = top.empty;
-    if (!top.empty) SDL_RenderSetClipRect(renderer_, &top.rect);
+    if (!top.empty) SDL_RenderSetClipRect(renderer_.get(), &top.rect);
 }
 
 void SdlRenderer::pushClip(const eng::Rect& rect) {
@@ -257,36 +257,32 @@ void SdlRenderer::popClip() {
 bool SdlRenderer::beginCapture(int width, int height) {
     if (capturing() || width <= 0 || height <= 0) return false;
     flushClear();
-    captureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    captureTexture_.reset(
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!captureTexture_) return false;
-    if (SDL_SetRenderTarget(renderer_, captureTexture_) != 0) {
-        SDL_DestroyTexture(captureTexture_);
-        captureTexture_ = nullptr;
+    if (SDL_SetRenderTarget(renderer_.get(), captureTexture_.get()) != 0) {
+        captureTexture_.reset();
         return false;
     }
     savedClips_.swap(clips_);
     clips_.clear();
     applyClip();
     target_ = {static_cast<float>(width), static_cast<float>(height), 1, 1};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 0);
+    SDL_RenderClear(renderer_.get());
     return true;
 }
 
 void SdlRenderer::endCapture() {
     if (!capturing()) return;
     const int w = static_cast<int>(target_.width), h = static_cast<int>(target_.height);
-    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (pic && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pic->pixels, pic->pitch) != 0) {
-        SDL_FreeSurface(pic);
-        pic = nullptr;
-    }
-    SDL_FreeSurface(capture_);
-    capture_ = pic;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_DestroyTexture(captureTexture_);
-    captureTexture_ = nullptr;
+    SurfacePtr pic(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (pic && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pic->pixels, pic->pitch) != 0)
+        pic.reset();
+    capture_ = std::move(pic);
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    captureTexture_.reset();
     clips_.swap(savedClips_);
     savedClips_.clear();
     applyClip();
@@ -296,19 +292,16 @@ void SdlRenderer::endCapture() {
 bool SdlRenderer::saveCapture(const std::string& pngPath) {
     std::string why;
     if (!capture_) return false;
-    if (savePng(capture_, pngPath, &why)) return true;
+    if (savePng(capture_.get(), pngPath, &why)) return true;
     eng::Engine::current().log("capture: " + why);  // the reason; the engine then says what it skips
     return false;
 }
 
-SDL_Surface* SdlRenderer::readOutput() {
+SurfacePtr SdlRenderer::readOutput() {
     flushClear();
-    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!pic) return nullptr;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pic->pixels, pic->pitch) != 0) {
-        SDL_FreeSurface(pic);
-        return nullptr;
-    }
+    SurfacePtr pic(SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_RGBA32));
+    if (pic && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pic->pixels, pic->pitch) != 0)
+        pic.reset();
     return pic;
 }
 

@@ -1,4 +1,4 @@
-#include "plat/SdlTexture.h"
+#include "plat/sdl/SdlTexture.h"
 
 #include "PictureDecoder.h"
 
@@ -18,23 +18,20 @@ bool allOpaque(SDL_Surface* rgba) {
 
 }  // namespace
 
-std::shared_ptr<SdlTexture> SdlTexture::fromSurface(std::string name, SDL_Surface* surface) {
+std::shared_ptr<SdlTexture> SdlTexture::fromSurface(std::string name, SurfacePtr surface) {
     if (!surface) return nullptr;
-    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? surface
-                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba != surface) SDL_FreeSurface(surface);
-    if (!rgba) return nullptr;
-    return std::make_shared<SdlTexture>(std::move(name), rgba);
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32)
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!surface) return nullptr;
+    return std::make_shared<SdlTexture>(std::move(name), std::move(surface));
 }
 
-SdlTexture::SdlTexture(std::string name, SDL_Surface* rgba)
-    : eng::Texture(std::move(name), rgba ? rgba->w : 0, rgba ? rgba->h : 0), surface_(rgba) {}
+SdlTexture::SdlTexture(std::string name, SurfacePtr rgba)
+    : eng::Texture(std::move(name), rgba ? rgba->w : 0, rgba ? rgba->h : 0), surface_(std::move(rgba)) {}
 
 SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<DecodeJob> job,
                        Replacement replacement)
     : eng::Texture(std::move(name), width, height),
-      surface_(nullptr),
       job_(std::move(job)),
       replacement_(std::move(replacement)) {}
 
@@ -51,35 +48,33 @@ void SdlTexture::finishDecode() {
 
 SDL_Surface* SdlTexture::surface() {
     finishDecode();
-    return surface_;
+    return surface_.get();
 }
 
-SdlTexture::~SdlTexture() {
-    // A texture whose renderer is gone was freed with it.
-    if (texture_ && context_.lock()) SDL_DestroyTexture(texture_);
-    SDL_FreeSurface(surface_);
+SdlTexture::~SdlTexture() { dropTexture(); }
+
+void SdlTexture::dropTexture() {
+    // A GPU copy whose renderer is gone was freed with it: let go of it without freeing it again.
+    if (texture_ && !context_.lock()) static_cast<void>(texture_.release());
+    texture_.reset();
 }
 
 SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& context) {
-    if (auto current = context_.lock(); current == context && texture_) return texture_;
-    if (texture_ && context_.lock()) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
+    if (auto current = context_.lock(); current == context && texture_) return texture_.get();
+    dropTexture();
     context_ = context;
     finishDecode();
     if (!context || !surface_) return nullptr;
-    if (context->gpu) opaque_ = allOpaque(surface_);
-    texture_ = SDL_CreateTextureFromSurface(context->renderer, surface_);
+    if (context->gpu) opaque_ = allOpaque(surface_.get());
+    texture_.reset(SDL_CreateTextureFromSurface(context->renderer, surface_.get()));
     if (texture_) {
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_BLEND);
         // Pictures are drawn scaled to the window's pixels (a high-DPI one too): filter them
         // smoothly, whatever the global hint says.
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-        if (!keepPixels_) {
-            SDL_FreeSurface(surface_);
-            surface_ = nullptr;
-        }
+        SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
+        if (!keepPixels_) surface_.reset();
     }
-    return texture_;
+    return texture_.get();
 }
 
 }  // namespace plat

@@ -1,42 +1,35 @@
-#include "plat/TtfFont.h"
+#include "plat/sdl/TtfFont.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "plat/SdlTexture.h"
+#include "plat/sdl/SdlTexture.h"
 
 namespace plat {
 
 std::shared_ptr<TtfFont> TtfFont::open(const std::string& path, float size) {
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     const int pt = std::max(1, static_cast<int>(std::lround(size)));
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pt);
+    FontPtr f(TTF_OpenFont(path.c_str(), pt));
     if (!f) return nullptr;
     // A file that opens but has no usable outline (a broken font) gives no height.
-    if (TTF_FontHeight(f) <= 0) {
-        TTF_CloseFont(f);
-        return nullptr;
-    }
-    return std::make_shared<TtfFont>(f, path + "@" + std::to_string(pt));
+    if (TTF_FontHeight(f.get()) <= 0) return nullptr;
+    return std::make_shared<TtfFont>(std::move(f), path + "@" + std::to_string(pt));
 }
 
-TtfFont::TtfFont(TTF_Font* font, std::string name)
-    : font_(font),
+TtfFont::TtfFont(FontPtr font, std::string name)
+    : font_(std::move(font)),
       name_(std::move(name)),
-      lineHeight_(static_cast<float>(TTF_FontHeight(font))),
-      ascent_(static_cast<float>(TTF_FontAscent(font))) {}
-
-TtfFont::~TtfFont() {
-    if (TTF_WasInit()) TTF_CloseFont(font_);
-}
+      lineHeight_(static_cast<float>(TTF_FontHeight(font_.get()))),
+      ascent_(static_cast<float>(TTF_FontAscent(font_.get()))) {}
 
 const eng::Glyph& TtfFont::glyph(char32_t c) {
     if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second;
     eng::Glyph g;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     const auto cp = static_cast<Uint32>(c);
-    if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+    if (TTF_GlyphMetrics32(font_.get(), cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
         g.advance = static_cast<float>(advance);
     } else {
         g.advance = lineHeight_ / 2;
@@ -44,22 +37,21 @@ const eng::Glyph& TtfFont::glyph(char32_t c) {
     g.size = {g.advance, lineHeight_};
     const bool blank = c == U' ' || c == U'\t' || maxx <= minx;
     if (!blank) {
-        SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+        SurfacePtr s(TTF_RenderGlyph32_Blended(font_.get(), cp, SDL_Color{255, 255, 255, 255}));
         if (s && s->h > 0 && s->h != static_cast<int>(lineHeight_) && s->h > lineHeight_ * 1.5f) {
             // Colour bitmaps come at their one fixed size; scale them to the line.
             const float k = lineHeight_ / static_cast<float>(s->h);
-            SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(
+            SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(
                 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(s->w) * k))),
-                static_cast<int>(lineHeight_), 32, SDL_PIXELFORMAT_RGBA32);
+                static_cast<int>(lineHeight_), 32, SDL_PIXELFORMAT_RGBA32));
             if (scaled) {
-                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-                SDL_BlitScaled(s, nullptr, scaled, nullptr);
+                SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
+                SDL_BlitScaled(s.get(), nullptr, scaled.get(), nullptr);
                 g.advance = static_cast<float>(scaled->w);
             }
-            SDL_FreeSurface(s);
-            s = scaled;
+            s = std::move(scaled);
         }
-        if (auto tex = SdlTexture::fromSurface(name_ + "#" + std::to_string(cp), s)) {
+        if (auto tex = SdlTexture::fromSurface(name_ + "#" + std::to_string(cp), std::move(s))) {
             tex->keepPixels();  // its shadow is made from these pixels, maybe after the upload
             g.size = tex->getSize();
             g.texture = std::move(tex);
@@ -74,10 +66,10 @@ std::shared_ptr<eng::Texture> TtfFont::shadowGlyph(char32_t c, int blur) {
     std::shared_ptr<eng::Texture> out;
     const eng::Glyph& g = glyph(c);
     if (auto* own = dynamic_cast<SdlTexture*>(g.texture.get())) {
-        SDL_Surface* copy = SDL_DuplicateSurface(own->surface());
+        SurfacePtr copy(SDL_DuplicateSurface(own->surface()));
         if (copy) {
-            blurAlphaWhite(copy, blur);
-            out = SdlTexture::fromSurface(own->getName() + "~" + std::to_string(blur), copy);
+            blurAlphaWhite(copy.get(), blur);
+            out = SdlTexture::fromSurface(own->getName() + "~" + std::to_string(blur), std::move(copy));
         }
     }
     shadows_[key] = out;
@@ -86,7 +78,7 @@ std::shared_ptr<eng::Texture> TtfFont::shadowGlyph(char32_t c, int blur) {
 
 float TtfFont::kerning(char32_t left, char32_t right) {
     return static_cast<float>(
-        TTF_GetFontKerningSizeGlyphs32(font_, static_cast<Uint32>(left), static_cast<Uint32>(right)));
+        TTF_GetFontKerningSizeGlyphs32(font_.get(), static_cast<Uint32>(left), static_cast<Uint32>(right)));
 }
 
 void blurAlphaWhite(SDL_Surface* rgba, int radius) {

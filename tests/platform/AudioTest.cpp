@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "Fixture.h"
-#include "plat/MixerAudio.h"
+#include "plat/sdl/MixerAudio.h"
 
 #include <SDL_mixer.h>
 

@@ -16,10 +16,10 @@
 #include "Harness.h"
 #include "eng/Layer.h"
 #include "eng/Sprite.h"
-#include "plat/AssetLoader.h"
 #include "plat/Platform.h"
-#include "plat/SdlRenderer.h"
-#include "plat/SdlTexture.h"
+#include "plat/sdl/AssetLoader.h"
+#include "plat/sdl/SdlRenderer.h"
+#include "plat/sdl/SdlTexture.h"
 
 namespace fs = std::filesystem;
 
@@ -64,18 +64,18 @@ protected:
     }
 
     static std::shared_ptr<plat::SdlTexture> solid(eng::Color4B c, int w, int h) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-        return plat::SdlTexture::fromSurface("solid", s);
+        plat::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+        return plat::SdlTexture::fromSurface("solid", std::move(s));
     }
     // Left half one colour, right half another, top quarter a third: shows flips and offsets.
     static std::shared_ptr<plat::SdlTexture> pattern(int w, int h) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        plat::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
         SDL_Rect left{0, 0, w / 2, h}, right{w / 2, 0, w - w / 2, h}, top{0, 0, w, h / 4};
-        SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
-        SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-        SDL_FillRect(s, &top, SDL_MapRGBA(s->format, 0, 255, 0, 255));
-        return plat::SdlTexture::fromSurface("pattern", s);
+        SDL_FillRect(s.get(), &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+        SDL_FillRect(s.get(), &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+        SDL_FillRect(s.get(), &top, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+        return plat::SdlTexture::fromSurface("pattern", std::move(s));
     }
     void writePng(const std::string& name, int w, int h, eng::Color4B c) {
         auto t = solid(c, w, h);
@@ -94,7 +94,7 @@ protected:
     // Draws the frame and keeps it for probing.
     void draw() {
         h_.frame();
-        frame_.reset(renderer().readOutput(), SDL_FreeSurface);
+        frame_ = renderer().readOutput();
         ASSERT_TRUE(frame_);
     }
     // The pixel at window pixel (x, y), y down.

@@ -1,5 +1,5 @@
 #include "Fixture.h"
-#include "plat/AssetLoader.h"
+#include "plat/sdl/AssetLoader.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "plat/DesktopHost.h"
+#include "plat/sdl/Events.h"
 
 #include "Fixture.h"
 
@@ -126,7 +127,7 @@ TEST_F(PlatformTest, BackgroundAndForegroundHooksRunOncePerChange) {
     app2.type = SDL_APP_DIDENTERFOREGROUND;
     const SDL_Event seq[] = {windowEvent(SDL_WINDOWEVENT_MINIMIZED), app1, windowEvent(SDL_WINDOWEVENT_MINIMIZED),
                              windowEvent(SDL_WINDOWEVENT_RESTORED), app2, windowEvent(SDL_WINDOWEVENT_RESTORED)};
-    for (const SDL_Event& e : seq) platform->handleEvent(&e, app);
+    for (const SDL_Event& e : seq) plat::handleEvent(*platform, e, app);
     EXPECT_EQ(app.background, 1);
     EXPECT_EQ(app.foreground, 1);
 }
@@ -160,7 +161,7 @@ TEST_F(PlatformTest, MouseIsTheOneTouchAndEscapeIsBack) {
     finger.tfinger.y = 0.5f;
     esc.type = SDL_KEYDOWN;
     esc.key.keysym.sym = SDLK_ESCAPE;
-    for (const SDL_Event* e : {&fromTouch, &down, &finger, &up, &esc}) platform->handleEvent(e, app);
+    for (const SDL_Event* e : {&fromTouch, &down, &finger, &up, &esc}) plat::handleEvent(*platform, *e, app);
     h_.frame();
     const std::vector<std::string> want{"began 100,700", "ended", "back"};
     EXPECT_EQ(heard, want);

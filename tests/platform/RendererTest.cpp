@@ -237,7 +237,7 @@ TEST_F(RendererTest, ScrollViewClipsItsContent) {
     renderer().fillRect({0, 0, 1024, 768}, eng::Color4B::white());
     renderer().popClip();
     renderer().popClip();
-    frame_.reset(renderer().readOutput(), SDL_FreeSurface);
+    frame_ = renderer().readOutput();
     EXPECT_EQ(atDesign(5, 5), kBlack);
     EXPECT_EQ(atDesign(505, 505), kBlack);
 }
@@ -300,7 +300,7 @@ TEST_F(RendererTest, FrameDrawingOffSkipsFramesButNotCaptures) {
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->w, 1024);
     SDL_FreeSurface(raw);
-    frame_.reset(renderer().readOutput(), SDL_FreeSurface);
+    frame_ = renderer().readOutput();
     EXPECT_TRUE(near(atDesign(600, 600), kRed));  // the screenshot drew the current frame
 }
 
@@ -334,7 +334,8 @@ TEST_F(RendererTest, BlendModesMixWithWhatIsUnder) {
 // Pictures are scaled to the window's pixels, a high-DPI window's too: always smoothly.
 TEST_F(PlatformFixture, PicturesAreFilteredLinearlyWhateverTheHint) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    auto pic = plat::SdlTexture::fromSurface("pic", SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+    auto pic = plat::SdlTexture::fromSurface(
+        "pic", plat::SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32)));
     ASSERT_TRUE(pic);
     SDL_Texture* t = pic->textureFor(renderer().context());
     ASSERT_TRUE(t);

@@ -1,6 +1,7 @@
 #pragma once
-// The SDL2 platform: what main and the driver use to put the engine on a window, or on a
-// headless software surface with no display and no audio device.
+// The desktop platform: what main and the driver use to put the engine on a window, or on a
+// headless software surface with no display and no audio device. Nothing of SDL shows here;
+// the SDL side lives in the platform's private headers (plat/sdl/).
 //
 // create() installs into the engine: the view maker (a view's frame size is the window size;
 // the game makes its view at launch, and a view already there gets the window size), the
@@ -30,7 +31,7 @@ struct Options {
     std::string assetDir;       // empty: found as findAssetDir() says
     bool audio = true;          // false: the engine's silent audio, no mixer
     bool mute = false;          // the mixer plays everything at volume 0; the game is not told
-    std::string writableDir;    // empty: the user's data folder (SDL_GetPrefPath)
+    std::string writableDir;    // empty: the user's data folder (userDataDir())
     // A window someone is to see: refused (before any window is made) when SDL can only offer
     // its offscreen or dummy video driver. Tests of the window loop leave it off.
     bool requireDisplay = false;
@@ -62,18 +63,14 @@ public:
     // a headless caller that steps the engine itself calls launch() once instead.
     virtual bool launch(eng::Application& app) = 0;
 
-    // The windowed loop: launch(), then SDL events to engine input and the app's
+    // The windowed loop: launch(), then the window's events to engine input and the app's
     // background/foreground hooks, a step of the measured time (at most 0.1 s), a present at
     // the display's rate. Returns the process exit code when the window closes or the
     // director ends (1 when the launch failed). Headless: launch() only, returns 0.
     virtual int run(eng::Application& app) = 0;
 
-    // Feeds one SDL_Event (passed as a pointer to it) through the loop's event handling, as
-    // run() does; for tests and for callers that poll events themselves.
-    virtual void handleEvent(const void* sdlEvent, eng::Application& app) = 0;
-
     // For a loop that someone else owns (the browser calls us once a frame): every pending
-    // event through handleEvent (false once the window was closed); and the current frame
+    // event handled as run() handles it (false once the window was closed); and the current frame
     // drawn (the running scene and any fade) and shown, for a caller that steps the engine
     // with frame drawing off.
     virtual bool pollEvents(eng::Application& app) = 0;

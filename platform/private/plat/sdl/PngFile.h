@@ -6,7 +6,7 @@
 
 #include <string>
 
-struct SDL_Surface;
+#include <SDL.h>
 
 namespace plat {
 

@@ -14,14 +14,15 @@
 #include <SDL.h>
 
 #include "eng/Renderer.h"
-#include "plat/SdlTexture.h"
+#include "plat/sdl/Owned.h"
+#include "plat/sdl/SdlTexture.h"
 
 namespace plat {
 
 class SdlRenderer : public eng::Renderer {
 public:
     // Takes the SDL renderer. `worldSize` gives the design size the output stands for.
-    SdlRenderer(SDL_Renderer* renderer, std::function<eng::Size()> worldSize);
+    SdlRenderer(RendererPtr renderer, std::function<eng::Size()> worldSize);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -62,11 +63,11 @@ public:
     // The output's size in pixels; call after the window changed size.
     void refreshOutputSize();
     eng::Vec2 pixelsPerUnit() const override;
-    // The current output (the window or surface) read back as an RGBA surface; the caller frees it.
-    SDL_Surface* readOutput();
-    // The last captured picture (owned by the renderer), null before the first capture.
-    SDL_Surface* lastCapture() const { return capture_; }
-    SDL_Renderer* sdl() const { return renderer_; }
+    // The current output (the window or surface) read back as an RGBA surface.
+    SurfacePtr readOutput();
+    // The last captured picture (the renderer's, lent), null before the first capture.
+    SDL_Surface* lastCapture() const { return capture_.get(); }
+    SDL_Renderer* sdl() const { return renderer_.get(); }
     const std::shared_ptr<RenderContext>& context() const { return context_; }
 
 private:
@@ -84,7 +85,7 @@ private:
     void applyClip();
     void count(SDL_Texture* texture, int blend);
 
-    SDL_Renderer* renderer_;
+    RendererPtr renderer_;
     std::shared_ptr<RenderContext> context_;
     std::function<eng::Size()> worldSize_;
     int outputW_ = 0, outputH_ = 0;
@@ -100,8 +101,8 @@ private:
     std::vector<Clip> clips_;
     std::vector<Clip> savedClips_;
     bool clippedOut_ = false;
-    SDL_Texture* captureTexture_ = nullptr;
-    SDL_Surface* capture_ = nullptr;
+    TexturePtr captureTexture_;
+    SurfacePtr capture_;
     std::shared_ptr<SdlTexture> placeholder_;
     std::vector<SDL_Vertex> scratch_;
     Counts counts_;
@@ -109,7 +110,7 @@ private:
     // the whole output (an activity's background), the clear is not needed at all.
     bool clearOwed_ = false;
     eng::Color4B clearColor_;
-    SDL_Texture* lastTexture_ = nullptr;
+    SDL_Texture* lastTexture_ = nullptr;  // only compared, never drawn: it may be gone
     int lastBlend_ = -1;
 };
 

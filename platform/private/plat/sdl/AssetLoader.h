@@ -11,7 +11,7 @@
 
 #include "eng/Engine.h"
 #include "eng/Resources.h"
-#include "plat/SdlTexture.h"
+#include "plat/sdl/SdlTexture.h"
 
 namespace plat {
 

@@ -13,9 +13,7 @@
 
 #include "eng/Engine.h"
 #include "eng/Services.h"
-
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include "plat/sdl/Owned.h"
 
 namespace plat {
 
@@ -67,12 +65,12 @@ private:
     bool muted_ = false;
     float volume_ = 1;
     unsigned lastId_ = 0;
-    Mix_Music* music_ = nullptr;
+    MusicPtr music_;
     std::string musicFile_;
     void keepWithinBudget(const Mix_Chunk* justPlayed);
     bool sounding(const Mix_Chunk* chunk) const;
     struct Effect {
-        Mix_Chunk* chunk = nullptr;  // null: missing or broken, silent (reported once)
+        ChunkPtr chunk;  // null: missing or broken, silent (reported once)
         unsigned long lastUse = 0;
     };
     std::map<std::string, Effect> chunks_;

@@ -10,13 +10,14 @@
 #include <SDL.h>
 
 #include "eng/Resources.h"
+#include "plat/sdl/Owned.h"
 
 namespace plat {
 
 // Shared by a renderer with the textures it uploaded; once it is gone the textures know their
 // GPU copies went with it.
 struct RenderContext {
-    SDL_Renderer* renderer = nullptr;
+    SDL_Renderer* renderer = nullptr;  // the renderer's own, lent
     bool gpu = false;  // not SDL's software renderer
 };
 
@@ -24,20 +25,19 @@ class DecodeJob;
 
 class SdlTexture : public eng::Texture {
 public:
-    // What a picture that failed to decode shows instead (the caller reports it); the
-    // replacement pixels are owned by the texture.
-    using Replacement = std::function<SDL_Surface*(const std::string& why, int width, int height)>;
+    // What a picture that failed to decode shows instead (the caller reports it).
+    using Replacement = std::function<SurfacePtr(const std::string& why, int width, int height)>;
     // Takes the surface (any format; kept as RGBA). Null when the surface is null.
-    static std::shared_ptr<SdlTexture> fromSurface(std::string name, SDL_Surface* surface);
-    SdlTexture(std::string name, SDL_Surface* rgba);
+    static std::shared_ptr<SdlTexture> fromSurface(std::string name, SurfacePtr surface);
+    SdlTexture(std::string name, SurfacePtr rgba);
     // A picture of a known size whose pixels are still decoding on a worker.
     SdlTexture(std::string name, int width, int height, std::shared_ptr<DecodeJob> job, Replacement replacement);
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
 
-    // The decoded pixels (waiting for the decode if need be); null once a renderer holds the
-    // only copy.
+    // The decoded pixels (waiting for the decode if need be), still the texture's; null once a
+    // renderer holds the only copy.
     SDL_Surface* surface();
     bool decoding() const { return job_ != nullptr; }
     bool decoded() const;
@@ -45,16 +45,18 @@ public:
     // blending, which spares a GPU (or a software OpenGL) reading back what is under it.
     bool opaque() const { return opaque_; }
     void keepPixels() { keepPixels_ = true; }
-    // The GPU copy for this renderer, made now if needed; null when the upload failed.
+    // The GPU copy for this renderer, made now if needed and still the texture's; null when the
+    // upload failed.
     SDL_Texture* textureFor(const std::shared_ptr<RenderContext>& context);
 
 private:
     void finishDecode();
+    void dropTexture();
 
-    SDL_Surface* surface_;
+    SurfacePtr surface_;
     std::shared_ptr<DecodeJob> job_;
     Replacement replacement_;
-    SDL_Texture* texture_ = nullptr;
+    TexturePtr texture_;
     bool keepPixels_ = false;
     bool opaque_ = false;
     std::weak_ptr<RenderContext> context_;

@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include "eng/Resources.h"
+#include "plat/sdl/Owned.h"
 
 namespace plat {
 
@@ -18,8 +19,7 @@ class TtfFont : public eng::Font {
 public:
     // Null when the file is missing or not a font.
     static std::shared_ptr<TtfFont> open(const std::string& path, float size);
-    TtfFont(TTF_Font* font, std::string name);
-    ~TtfFont() override;
+    TtfFont(FontPtr font, std::string name);
     TtfFont(const TtfFont&) = delete;
     TtfFont& operator=(const TtfFont&) = delete;
 
@@ -30,7 +30,7 @@ public:
     float ascent() const override { return ascent_; }
 
 private:
-    TTF_Font* font_;
+    FontPtr font_;
     std::string name_;
     float lineHeight_;
     float ascent_;

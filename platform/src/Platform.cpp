@@ -22,6 +22,7 @@
 #include "plat/sdl/Owned.h"
 #include "plat/sdl/PngFile.h"
 #include "plat/sdl/SdlRenderer.h"
+#include "FrameDigest.h"
 
 namespace plat {
 
@@ -207,24 +208,41 @@ public:
         stepAndPresent(pacer.startFrame(seconds()));
     }
 
-    // The frame itself, shared by every loop that paces frames its own way.
+    // The frame itself, shared by every loop that paces frames its own way. The step walks no
+    // scene for drawing; the frame is first reduced to a digest, and drawn and presented only
+    // when that differs from the last frame shown (or the window asked for a fresh picture): a
+    // screen at rest shows what it showed, and the display keeps it at no cost.
     void stepAndPresent(double dt) {
         const double start = seconds();
+        const bool was = renderer_->frameDrawing();
+        renderer_->setFrameDrawing(false);
         engine_.stepFrame(dt);
-        const double stepped = seconds();
-        renderer_->finishFrame();
-        SDL_RenderPresent(renderer_->sdl());
+        renderer_->setFrameDrawing(was);
+        FrameDigest digest(renderer_->pixelsPerUnit());
+        engine_.director().drawFrame(digest);
+        const bool same = shown_ && !redraw_ && digest.value() == shownDigest_;
+        double stepped = seconds();
+        if (!same) {
+            engine_.director().drawFrame(*renderer_);
+            renderer_->finishFrame();
+            stepped = seconds();
+            SDL_RenderPresent(renderer_->sdl());
+            shown_ = true;
+            redraw_ = false;
+            shownDigest_ = digest.value();
+        }
         // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
         // frame, so a new scene's first frame finds them ready.
         if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), 0.004);
-        if (frameLog_) logFrame(start, stepped, seconds());
+        if (frameLog_) logFrame(start, stepped, seconds(), same);
     }
 
     // With ZUVA_FRAME_LOG set, one line per frame goes to that file: when it started (seconds
     // since the loop began), how long its work took (step, draw and present, in ms), the running
     // scene, the renderer's calls and batches, and the share of the work before the present
-    // (the engine's step and the draw calls; the rest is the GPU's). The window benchmarks read it.
-    void logFrame(double start, double stepped, double end) {
+    // (the engine's step and the draw calls; the rest is the GPU's), then "fade" during a scene
+    // change and "same" for a frame not drawn again. The window benchmarks read it.
+    void logFrame(double start, double stepped, double end, bool same) {
         if (logStart_ < 0) {
             // The wall clock of the first present, for the time from launch to the first frame.
             timespec ts{};
@@ -236,9 +254,9 @@ public:
         const eng::Scene* scene = engine_.director().getRunningScene();
         const std::string name = scene ? eng::Director::sceneName(*scene) : "-";
         const SdlRenderer::Counts& c = renderer_->counts();
-        std::fprintf(frameLog_, "%.4f %.3f %s %ld %ld %.3f%s\n", start - logStart_, (end - start) * 1000,
+        std::fprintf(frameLog_, "%.4f %.3f %s %ld %ld %.3f%s%s\n", start - logStart_, (end - start) * 1000,
                      name.c_str(), c.calls, c.batches, (stepped - start) * 1000,
-                     engine_.director().isInTransition() ? " fade" : "");
+                     engine_.director().isInTransition() ? " fade" : "", same ? " same" : "");
         renderer_->resetCounts();
     }
 
@@ -316,6 +334,8 @@ public:
             case SDL_APP_WILLENTERBACKGROUND: toBackground(app); break;
             case SDL_APP_DIDENTERFOREGROUND: toForeground(app); break;
             case SDL_WINDOWEVENT:
+                // Shown again, uncovered, resized: the window's picture is to be drawn afresh.
+                redraw_ = true;
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                         hidden_ = true;
@@ -398,6 +418,11 @@ private:
     AssetLoader* loader_ = nullptr;  // the engine's, while it is the one installed
     int width_ = 0, height_ = 0;
     bool quit_ = false;
+    // The digest of the frame the window shows, once one was shown; a window event asks for a
+    // fresh drawing whatever the digest says.
+    bool shown_ = false;
+    bool redraw_ = false;
+    uint64_t shownDigest_ = 0;
     bool hidden_ = false;
     std::FILE* frameLog_ = nullptr;
     double logStart_ = -1;  // minimised or hidden: nothing to draw for

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -69,11 +70,13 @@ public:
     DrivenGame& operator=(const DrivenGame&) = delete;
 
     // Null error on success.
-    std::string setUp(const Invocation& inv, eng::Application& app) {
+    // `window`: played in a real window at the display's pace, drawn and shown frame by frame
+    // (the window benchmarks read its frame log); otherwise headless.
+    std::string setUp(const Invocation& inv, eng::Application& app, bool window = false) {
         engine_ = std::make_unique<eng::Engine>();
         if (inv.seed) engine_->setRandom(std::make_unique<eng::Random>(*inv.seed));
         plat::Options opt;
-        opt.headless = true;
+        opt.headless = !window;
         opt.width = inv.width;
         opt.height = inv.height;
         opt.assetDir = inv.assets;
@@ -81,7 +84,7 @@ public:
         std::string error;
         platform_ = plat::Platform::create(*engine_, opt, &error);
         if (!platform_) return error.empty() ? "cannot set up the platform" : error;
-        platform_->setFrameDrawing(false);
+        if (!window) platform_->setFrameDrawing(false);
         engine_->setAudio(std::make_unique<TracingAudio>(trace_));
         engine_->setAds(std::make_unique<TracingAds>(trace_, eng::makeLoggingAds(*engine_)));
         engine_->setHost(std::make_unique<TracingHost>(trace_, std::make_unique<plat::DesktopHost>(*engine_)));
@@ -92,6 +95,7 @@ public:
             if (why) *why = "could not write " + path;
             return false;
         });
+        if (window) session_->setFrame([p] { p->paceFrame(kFrame); });
         if (!platform_->launch(app)) return "the game did not start";
         return {};
     }
@@ -129,14 +133,14 @@ std::string traceFailure(const Invocation& inv, const Trace& trace) {
 
 // Opens the trace, sets the game up and launches it, then hands it to `body`.
 int drive(const Invocation& inv, eng::Application& app,
-          const std::function<int(DrivenGame&)>& body) {
+          const std::function<int(DrivenGame&)>& body, bool window = false) {
     TraceFile traceFile;
     if (!traceFile.open(inv.trace)) {
         say("cannot write the trace " + inv.trace + ": " + std::strerror(errno));
         return 2;
     }
     DrivenGame game(traceFile.out);
-    if (std::string error = game.setUp(inv, app); !error.empty()) {
+    if (std::string error = game.setUp(inv, app, window); !error.empty()) {
         say(error);
         return 1;
     }
@@ -233,6 +237,9 @@ int runAutoplay(const Invocation& inv, eng::Application& app) {
             return 2;
         }
     }
+    // ZUVA_AUTOPLAY_WINDOW=1 plays it in a window, for the frame times of every scene change.
+    const char* inWindow = std::getenv("ZUVA_AUTOPLAY_WINDOW");
+    const bool window = inWindow && std::string(inWindow) == "1";
     return drive(inv, app, [&](DrivenGame& game) {
         AutoplayOptions options;
         options.secondsPerActivity = inv.autoplaySeconds;
@@ -255,7 +262,7 @@ int runAutoplay(const Invocation& inv, eng::Application& app) {
             return 1;
         }
         return 0;
-    });
+    }, window);
 }
 
 int runWindow(const Invocation& inv, eng::Application& app) {

@@ -12,7 +12,10 @@ Session::Session(eng::Engine& engine, eng::Application& app, Trace& trace, Scree
 void Session::step(long long frames) {
     for (long long i = 0; i < frames; ++i) {
         ++frames_;
-        engine_.stepFrame(kFrame);
+        if (frame_)
+            frame_();
+        else
+            engine_.stepFrame(kFrame);
     }
 }
 

@@ -173,6 +173,7 @@ public:
     }
 
     bool launch(eng::Application& app) override {
+        app_ = &app;
         engine_.setApplication(&app);
         app.initContextAttrs();
         return app.applicationDidFinishLaunching();
@@ -206,6 +207,21 @@ public:
             if (pacer.waitBefore(seconds()) > 0) return;
         }
         stepAndPresent(pacer.startFrame(seconds()));
+    }
+
+    void paceFrame(double dt) override {
+        if (options_.headless) {
+            engine_.stepFrame(dt);
+            return;
+        }
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+            if (app_) handle(ev, *app_);
+        pacer_.setInterval(engine_.director().getAnimationInterval());
+        if (const double wait = pacer_.waitBefore(seconds()); wait > 0)
+            SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000)));
+        pacer_.startFrame(seconds());
+        stepAndPresent(dt);
     }
 
     // The frame itself, shared by every loop that paces frames its own way. The step walks no
@@ -418,6 +434,8 @@ private:
     AssetLoader* loader_ = nullptr;  // the engine's, while it is the one installed
     int width_ = 0, height_ = 0;
     bool quit_ = false;
+    eng::Application* app_ = nullptr;
+    FramePacer pacer_{1.0 / 60};  // paceFrame's
     // The digest of the frame the window shows, once one was shown; a window event asks for a
     // fresh drawing whatever the digest says.
     bool shown_ = false;

@@ -24,6 +24,9 @@ public:
     double now() const { return static_cast<double>(frames_) * kFrame; }
     long long frames() const { return frames_; }
 
+    // Each frame: the engine stepped by 1/60 s, or `frame` when one is set (a window that also
+    // draws and shows the frame in real time).
+    void setFrame(std::function<void()> frame) { frame_ = std::move(frame); }
     void step(long long frames = 1);
     void wait(double seconds) { step(framesFor(seconds)); }
 
@@ -50,6 +53,7 @@ private:
     Trace& trace_;
     Screenshot screenshot_;
     long long frames_ = 0;
+    std::function<void()> frame_;
 };
 
 }  // namespace drv

@@ -75,6 +75,10 @@ public:
     // with frame drawing off.
     virtual bool pollEvents(eng::Application& app) = 0;
     virtual void present() = 0;
+    // One frame of the window's own loop for a caller with its own clock (the autoplay played in
+    // a window, for its frame times): the window's events taken, a wait until the frame is due,
+    // then a step of `dt` drawn and shown as run() does it. Headless: the step alone.
+    virtual void paceFrame(double dt) = 0;
 
     // Headless: when off, frames are not drawn (the scene walk still happens), which makes a
     // run much faster; captures (render-to-texture) still work.

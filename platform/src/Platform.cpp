@@ -134,7 +134,7 @@ public:
             SDL_GetWindowSize(window_.get(), &width_, &height_);
         }
         if (!r) return fail(error, "the renderer");
-        if (const char* log = SDL_getenv("ZUVA_FRAME_LOG"); log && *log && !headless) {
+        if (const char* log = SDL_getenv("ZUVA_FRAME_LOG"); log && *log) {
             frameLog_ = std::fopen(log, "w");
             if (frameLog_) std::setvbuf(frameLog_, nullptr, _IOLBF, 0);  // read while the game runs
         }
@@ -250,7 +250,7 @@ public:
         // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
         // frame, so a new scene's first frame finds them ready.
         if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), 0.004);
-        if (frameLog_) logFrame(start, stepped, seconds(), same);
+        if (frameLog_ && window_) logFrame(start, stepped, seconds(), same);
     }
 
     // With ZUVA_FRAME_LOG set, one line per frame goes to that file: when it started (seconds
@@ -281,8 +281,18 @@ public:
     bool saveScreenshot(const std::string& pngPath) override {
         const bool was = renderer_->frameDrawing();
         renderer_->setFrameDrawing(true);
+        renderer_->resetCounts();
         engine_.director().drawFrame(*renderer_);
         renderer_->setFrameDrawing(was);
+        if (frameLog_ && !window_) {
+            // Headless frames are drawn only for pictures: the frame log then gives each
+            // picture's scene and what its frame drew, which covers scenes a window run
+            // does not reach.
+            const eng::Scene* scene = engine_.director().getRunningScene();
+            const SdlRenderer::Counts& c = renderer_->counts();
+            std::fprintf(frameLog_, "picture %s %s %ld %ld\n", pngPath.c_str(),
+                         scene ? eng::Director::sceneName(*scene).c_str() : "-", c.calls, c.batches);
+        }
         const SurfacePtr pic = renderer_->readOutput();
         std::string why;
         const bool ok = savePng(pic.get(), pngPath, &why);

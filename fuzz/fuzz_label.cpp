@@ -42,15 +42,9 @@ struct World {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The font keeps every glyph it has drawn, which is right for a game's fixed texts; random
-    // text at random sizes would grow it for ever, so the world starts afresh now and then.
-    static std::unique_ptr<World> fresh;
-    static int inputs = 0;
-    if (!fresh || ++inputs % 2000 == 0) {
-        fresh.reset();
-        fresh = std::make_unique<World>();
-    }
-    World& world = *fresh;
+    // One world for the whole run: the glyph atlas is bounded, so random text at random sizes
+    // must not grow it for ever, and a leak there shows up here.
+    static World world;
     if (size < 2) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
     const float fontSize = 4.f + static_cast<float>(data[0] % 120);

@@ -71,7 +71,7 @@ public:
         glyph_.advance = size_ * 0.6f;
         glyph_.size = {size_ * 0.6f, lineHeight()};
     }
-    const Glyph& glyph(char32_t) override { return glyph_; }
+    Glyph glyph(char32_t) override { return glyph_; }
     std::shared_ptr<Texture> shadowGlyph(char32_t, int) override { return nullptr; }
     float kerning(char32_t, char32_t) override { return 0; }
     float lineHeight() const override { return size_ * 1.2f; }

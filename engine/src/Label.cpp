@@ -33,8 +33,8 @@ std::u32string decodeUtf8(const std::string& s) {
     return out;
 }
 
-// One character of a label: drawn with its own colour and opacity times the label's, and with
-// the label's shadow under it.
+// One character of a label: drawn with its own colour and opacity times the label's. Its
+// shadow is drawn by the label, in a pass of its own before the letters (see visitChildren).
 class Letter : public Sprite {
 public:
     Letter(Label& label, char32_t c) : label_(label), c_(c) {}
@@ -45,31 +45,41 @@ public:
         return {mulChannel(own.r, lab.r), mulChannel(own.g, lab.g), mulChannel(own.b, lab.b),
                 mulChannel(own.a, lab.a)};
     }
-    void draw(DrawContext& ctx) override {
-        if (!getTexture()) return;
-        if (label_.hasShadow() && label_.getFont()) {
-            if (auto shadow = label_.getFont()->shadowGlyph(c_, label_.getShadowBlur())) {
-                const Size off = label_.getShadowOffset();
-                // The offset is in the label's units; carry it through this letter's world turn.
-                const Affine& w = ctx.world;
-                const Vec2 shift{w.a * off.width + w.c * off.height, w.b * off.width + w.d * off.height};
-                const float sx = getScaleX() != 0 ? 1 / getScaleX() : 0;
-                const float sy = getScaleY() != 0 ? 1 / getScaleY() : 0;
-                const Vec2 d{shift.x * sx, shift.y * sy};
-                Vec2 corners[4];
-                pictureCorners(ctx, corners);
-                for (Vec2& corner : corners) corner = corner + d;
-                Color4B c = label_.getShadowColor();
-                c.a = mulChannel(c.a, getDisplayedColor().a);
-                ctx.renderer.drawTexture(*shadow, corners, c, BlendMode::Alpha);
-            }
+    // The shadow is made when first drawn: a run that draws nothing (headless) makes none.
+    void forgetShadow() {
+        shadow_.reset();
+        shadowMade_ = false;
+    }
+
+    // The shadow where this letter will be drawn under `parentWorld`, moved by the label's offset.
+    void drawShadow(Renderer& renderer, const Affine& parentWorld) {
+        if (!isVisible() || !getTexture() || !label_.getFont()) return;
+        if (!shadowMade_) {
+            shadow_ = label_.getFont()->shadowGlyph(c_, label_.getShadowBlur());
+            shadowMade_ = true;
         }
-        Sprite::draw(ctx);
+        if (!shadow_) return;
+        const DrawContext ctx{renderer, parentWorld * getNodeToParentTransform()};
+        const Size off = label_.getShadowOffset();
+        // The offset is in the label's units; carry it through this letter's world turn.
+        const Affine& w = ctx.world;
+        const Vec2 shift{w.a * off.width + w.c * off.height, w.b * off.width + w.d * off.height};
+        const float sx = getScaleX() != 0 ? 1 / getScaleX() : 0;
+        const float sy = getScaleY() != 0 ? 1 / getScaleY() : 0;
+        const Vec2 d{shift.x * sx, shift.y * sy};
+        Vec2 corners[4];
+        pictureCorners(ctx, corners);
+        for (Vec2& corner : corners) corner = corner + d;
+        Color4B c = label_.getShadowColor();
+        c.a = mulChannel(c.a, getDisplayedColor().a);
+        renderer.drawTexture(*shadow_, corners, c, BlendMode::Alpha);
     }
 
 private:
     Label& label_;
     char32_t c_;
+    std::shared_ptr<Texture> shadow_;
+    bool shadowMade_ = false;
 };
 
 }  // namespace
@@ -113,6 +123,20 @@ void Label::enableShadow(Color4B color, Size offset, int blur) {
     shadowColor_ = color;
     shadowOffset_ = offset;
     shadowBlur_ = blur < 0 ? 0 : blur;
+    for (Node* l : letters_)
+        if (auto* letter = dynamic_cast<Letter*>(l)) letter->forgetShadow();  // the blur may differ
+}
+
+void Label::visitChildren(Renderer& renderer, const Affine& world, bool negative) {
+    // All the shadows of a group of letters first, then the letters: a shadow never covers the
+    // letter before it, and the shadows (then the letters) come one after another from one
+    // atlas page, which the renderer draws as one batch.
+    if (shadow_) {
+        for (const auto& child : getChildren())
+            if ((child->getLocalZOrder() < 0) == negative)
+                if (auto* letter = dynamic_cast<Letter*>(child.get())) letter->drawShadow(renderer, world);
+    }
+    Node::visitChildren(renderer, world, negative);
 }
 
 Node* Label::getLetter(int index) const {
@@ -167,7 +191,7 @@ void Label::relayout() {
             pen = lineStart(++line);
             continue;
         }
-        const Glyph& g = font_->glyph(c);
+        const Glyph g = font_->glyph(c);
         if (g.texture) letter->setTexture(g.texture);
         letter->setContentSize(g.size);
         letter->setPosition(pen + g.size.width / 2, lineTop - g.size.height / 2);

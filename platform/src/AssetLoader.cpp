@@ -210,7 +210,8 @@ std::shared_ptr<eng::Texture> AssetLoader::makePlaceholderTexture(const std::str
 }
 
 std::shared_ptr<eng::Font> AssetLoader::loadFont(const std::string& file, float size) {
-    auto f = TtfFont::open(pathOf(file), size);
+    if (!glyphs_) glyphs_ = std::make_shared<GlyphAtlas>();
+    auto f = TtfFont::open(pathOf(file), size, glyphs_);
     if (!f) engine_.reportMissing(file, std::string("font missing or unreadable (") + TTF_GetError() + ")");
     return f;
 }

@@ -119,12 +119,15 @@ void SdlRenderer::applyBlend(SDL_Texture* texture, eng::BlendMode blend, bool op
 void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate,
                               eng::BlendMode blend) {
     if (skipping() || clippedOut_ || modulate.a == 0) return;
-    SDL_Texture* tex = sdlTexture(texture);
+    // A region of an atlas page draws that rectangle of the page.
+    const auto* region = dynamic_cast<const eng::TextureRegion*>(&texture);
+    const eng::Texture& source = region ? region->page() : texture;
+    SDL_Texture* tex = sdlTexture(source);
     if (!tex) return;
     updateMapping();
     const SDL_FPoint bl = toPixel(corners[0]), br = toPixel(corners[1]), tr = toPixel(corners[2]),
                      tl = toPixel(corners[3]);
-    const auto* own = dynamic_cast<const SdlTexture*>(&texture);
+    const auto* own = region ? nullptr : dynamic_cast<const SdlTexture*>(&texture);
     const bool opaque = own && own->opaque() && modulate.a == 255;
     applyBlend(tex, blend, opaque);
     count(tex, static_cast<int>(blend) + (opaque ? 10 : 0));
@@ -152,14 +155,25 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
         if (dst.w <= 0 || dst.h <= 0) return;
         SDL_SetTextureColorMod(tex, modulate.r, modulate.g, modulate.b);
         SDL_SetTextureAlphaMod(tex, modulate.a);
-        SDL_RenderCopyExF(renderer_.get(), tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_Rect src{};
+        if (region) src = {region->x(), region->y(), region->getWidth(), region->getHeight()};
+        SDL_RenderCopyExF(renderer_.get(), tex, region ? &src : nullptr, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Geometry takes the modulation from the vertices; the texture's own must be neutral.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     const SDL_Color c = toSdl(modulate);
-    const SDL_Vertex v[4] = {{bl, c, {0, 1}}, {br, c, {1, 1}}, {tr, c, {1, 0}}, {tl, c, {0, 0}}};
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (region && source.getWidth() > 0 && source.getHeight() > 0) {
+        const float pw = static_cast<float>(source.getWidth()), ph = static_cast<float>(source.getHeight());
+        u0 = static_cast<float>(region->x()) / pw;
+        v0 = static_cast<float>(region->y()) / ph;
+        u1 = static_cast<float>(region->x() + region->getWidth()) / pw;
+        v1 = static_cast<float>(region->y() + region->getHeight()) / ph;
+    }
+    const SDL_Vertex v[4] = {{bl, c, {u0, v1}}, {br, c, {u1, v1}}, {tr, c, {u1, v0}}, {tl, c, {u0, v0}}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_.get(), tex, v, 4, indices, 6);
 }
@@ -168,7 +182,9 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
                                 eng::BlendMode blend) {
     if (skipping() || clippedOut_ || vertices.size() < 3) return;
     flushClear();
-    SDL_Texture* tex = texture ? sdlTexture(*texture) : nullptr;
+    const auto* region = dynamic_cast<const eng::TextureRegion*>(texture);
+    const eng::Texture* source = region ? &region->page() : texture;
+    SDL_Texture* tex = source ? sdlTexture(*source) : nullptr;
     if (texture && !tex) return;
     updateMapping();
     applyBlend(tex, blend);
@@ -179,7 +195,17 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
     }
     scratch_.clear();
     scratch_.reserve(vertices.size());
-    for (const eng::Vertex& v : vertices) scratch_.push_back({toPixel(v.position), toSdl(v.color), {v.uv.x, v.uv.y}});
+    // Texture coordinates over a region are over that rectangle of its page.
+    float u0 = 0, v0 = 0, du = 1, dv = 1;
+    if (region && source->getWidth() > 0 && source->getHeight() > 0) {
+        const float pw = static_cast<float>(source->getWidth()), ph = static_cast<float>(source->getHeight());
+        u0 = static_cast<float>(region->x()) / pw;
+        v0 = static_cast<float>(region->y()) / ph;
+        du = static_cast<float>(region->getWidth()) / pw;
+        dv = static_cast<float>(region->getHeight()) / ph;
+    }
+    for (const eng::Vertex& v : vertices)
+        scratch_.push_back({toPixel(v.position), toSdl(v.color), {u0 + v.uv.x * du, v0 + v.uv.y * dv}});
     const int count = static_cast<int>(scratch_.size() / 3 * 3);
     SDL_RenderGeometry(renderer_.get(), tex, scratch_.data(), count, nullptr, 0);
 }

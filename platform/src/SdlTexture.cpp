@@ -59,8 +59,64 @@ void SdlTexture::dropTexture() {
     texture_.reset();
 }
 
+std::shared_ptr<SdlTexture> SdlTexture::page(std::string name, int width, int height, int largest) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!s) return nullptr;
+    SDL_FillRect(s.get(), nullptr, 0);
+    auto t = std::make_shared<SdlTexture>(std::move(name), std::move(s));
+    t->largest_ = largest;
+    return t;
+}
+
+void SdlTexture::write(SDL_Surface* rgba, int x, int y) {
+    if (!rgba) return;
+    const SDL_Rect written{x, y, rgba->w, rgba->h};
+    if (!surface_) {
+        // Only the renderer's copy is left: write into that (lost with its renderer, as every
+        // picture's copy is).
+        if (texture_ && context_.lock() && SDL_LockSurface(rgba) == 0) {
+            SDL_UpdateTexture(texture_.get(), &written, rgba->pixels, rgba->pitch);
+            SDL_UnlockSurface(rgba);
+        }
+        return;
+    }
+    SDL_Rect to = written;
+    SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_NONE);  // copy the alpha, do not blend it in
+    SDL_BlitSurface(rgba, nullptr, surface_.get(), &to);
+    if (dirty_.w == 0)
+        dirty_ = written;
+    else
+        SDL_UnionRect(&dirty_, &written, &dirty_);
+}
+
+bool SdlTexture::grow(int width, int height) {
+    if (!surface_ || width > largest_ || height > largest_) return false;
+    SurfacePtr bigger(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!bigger) return false;
+    SDL_FillRect(bigger.get(), nullptr, 0);
+    SDL_SetSurfaceBlendMode(surface_.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(surface_.get(), nullptr, bigger.get(), nullptr);
+    surface_ = std::move(bigger);
+    setSize(width, height);
+    resized_ = true;
+    return true;
+}
+
+bool SdlTexture::atLargest() const { return largest_ > 0 && getWidth() >= largest_ && getHeight() >= largest_; }
+
 SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& context) {
-    if (auto current = context_.lock(); current == context && texture_) return texture_.get();
+    if (auto current = context_.lock(); current == context && texture_ && !resized_) {
+        if (dirty_.w > 0 && surface_) {
+            const auto* from =
+                static_cast<const Uint8*>(surface_->pixels) + dirty_.y * surface_->pitch + dirty_.x * 4;
+            SDL_UpdateTexture(texture_.get(), &dirty_, from, surface_->pitch);
+        }
+        dirty_ = {0, 0, 0, 0};
+        if (atLargest()) surface_.reset();
+        return texture_.get();
+    }
+    resized_ = false;
+    dirty_ = {0, 0, 0, 0};
     dropTexture();
     context_ = context;
     finishDecode();
@@ -72,7 +128,8 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
         // Pictures are drawn scaled to the window's pixels (a high-DPI one too): filter them
         // smoothly, whatever the global hint says.
         SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
-        if (!keepPixels_) surface_.reset();
+        // A page that can still grow keeps its pixels to grow from.
+        if (!keepPixels_ && (largest_ == 0 || atLargest())) surface_.reset();
     }
     return texture_.get();
 }

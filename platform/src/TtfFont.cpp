@@ -8,24 +8,77 @@
 
 namespace plat {
 
-std::shared_ptr<TtfFont> TtfFont::open(const std::string& path, float size) {
+namespace {
+
+// Blanks and other glyphs without a picture cost a few bytes each, but text of arbitrary code
+// points would keep adding them: past this many glyphs the blanks are dropped (they are cheap
+// to measure again). Glyphs with pictures are bounded by the atlas, which drops them with
+// their page.
+constexpr size_t kMostGlyphs = 4096;
+
+}  // namespace
+
+std::shared_ptr<TtfFont> TtfFont::open(const std::string& path, float size, std::shared_ptr<GlyphAtlas> atlas) {
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     const int pt = std::max(1, static_cast<int>(std::lround(size)));
     FontPtr f(TTF_OpenFont(path.c_str(), pt));
     if (!f) return nullptr;
     // A file that opens but has no usable outline (a broken font) gives no height.
     if (TTF_FontHeight(f.get()) <= 0) return nullptr;
-    return std::make_shared<TtfFont>(std::move(f), path + "@" + std::to_string(pt));
+    return std::make_shared<TtfFont>(std::move(f), path + "@" + std::to_string(pt), std::move(atlas));
 }
 
-TtfFont::TtfFont(FontPtr font, std::string name)
+TtfFont::TtfFont(FontPtr font, std::string name, std::shared_ptr<GlyphAtlas> atlas)
     : font_(std::move(font)),
       name_(std::move(name)),
       lineHeight_(static_cast<float>(TTF_FontHeight(font_.get()))),
-      ascent_(static_cast<float>(TTF_FontAscent(font_.get()))) {}
+      ascent_(static_cast<float>(TTF_FontAscent(font_.get()))),
+      atlas_(atlas ? std::move(atlas) : std::make_shared<GlyphAtlas>()) {
+    atlas_->attach(this);
+}
 
-const eng::Glyph& TtfFont::glyph(char32_t c) {
-    if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second;
+TtfFont::~TtfFont() { atlas_->detach(this); }
+
+void TtfFont::forgetPage(const eng::Texture& page) {
+    auto onPage = [&page](const std::shared_ptr<eng::Texture>& t) {
+        const auto* r = dynamic_cast<const eng::TextureRegion*>(t.get());
+        return r && &r->page() == &page;
+    };
+    std::erase_if(glyphs_, [&](const auto& e) { return onPage(e.second.texture); });
+    std::erase_if(shadows_, [&](const auto& e) { return onPage(e.second); });
+}
+
+std::shared_ptr<eng::Texture> TtfFont::store(const std::string& name, SurfacePtr rgba) {
+    if (!rgba) return nullptr;
+    if (auto region = atlas_->add(name, rgba.get())) return region;
+    // Larger than a page: a picture of its own.
+    return SdlTexture::fromSurface(name, std::move(rgba));
+}
+
+SurfacePtr TtfFont::render(char32_t c, bool* scaledToLine) {
+    SurfacePtr s(TTF_RenderGlyph32_Blended(font_.get(), static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255}));
+    if (s && s->h > 0 && s->h != static_cast<int>(lineHeight_) && s->h > lineHeight_ * 1.5f) {
+        // Colour bitmaps come at their one fixed size; scale them to the line.
+        const float k = lineHeight_ / static_cast<float>(s->h);
+        SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(
+            0, std::max(1, static_cast<int>(std::lround(static_cast<float>(s->w) * k))),
+            static_cast<int>(lineHeight_), 32, SDL_PIXELFORMAT_RGBA32));
+        if (scaled) {
+            SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
+            SDL_BlitScaled(s.get(), nullptr, scaled.get(), nullptr);
+            if (scaledToLine) *scaledToLine = true;
+        }
+        s = std::move(scaled);
+    }
+    return s;
+}
+
+eng::Glyph TtfFont::glyph(char32_t c) {
+    if (auto it = glyphs_.find(c); it != glyphs_.end()) {
+        if (auto* r = dynamic_cast<const eng::TextureRegion*>(it->second.texture.get())) atlas_->touch(*r);
+        return it->second;
+    }
+    if (glyphs_.size() >= kMostGlyphs) std::erase_if(glyphs_, [](const auto& e) { return !e.second.texture; });
     eng::Glyph g;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     const auto cp = static_cast<Uint32>(c);
@@ -37,42 +90,37 @@ const eng::Glyph& TtfFont::glyph(char32_t c) {
     g.size = {g.advance, lineHeight_};
     const bool blank = c == U' ' || c == U'\t' || maxx <= minx;
     if (!blank) {
-        SurfacePtr s(TTF_RenderGlyph32_Blended(font_.get(), cp, SDL_Color{255, 255, 255, 255}));
-        if (s && s->h > 0 && s->h != static_cast<int>(lineHeight_) && s->h > lineHeight_ * 1.5f) {
-            // Colour bitmaps come at their one fixed size; scale them to the line.
-            const float k = lineHeight_ / static_cast<float>(s->h);
-            SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(
-                0, std::max(1, static_cast<int>(std::lround(static_cast<float>(s->w) * k))),
-                static_cast<int>(lineHeight_), 32, SDL_PIXELFORMAT_RGBA32));
-            if (scaled) {
-                SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
-                SDL_BlitScaled(s.get(), nullptr, scaled.get(), nullptr);
-                g.advance = static_cast<float>(scaled->w);
-            }
-            s = std::move(scaled);
-        }
-        if (auto tex = SdlTexture::fromSurface(name_ + "#" + std::to_string(cp), std::move(s))) {
-            tex->keepPixels();  // its shadow is made from these pixels, maybe after the upload
+        bool scaled = false;
+        SurfacePtr s = render(c, &scaled);
+        if (s && scaled) g.advance = static_cast<float>(s->w);  // a colour bitmap: its own width
+        if (auto tex = store(name_ + "#" + std::to_string(cp), std::move(s))) {
             g.size = tex->getSize();
             g.texture = std::move(tex);
         }
     }
+    // A picture of its own is larger than a page: kept by its letters only, never here.
+    if (g.texture && !dynamic_cast<const eng::TextureRegion*>(g.texture.get())) return g;
     return glyphs_.emplace(c, std::move(g)).first->second;
 }
 
 std::shared_ptr<eng::Texture> TtfFont::shadowGlyph(char32_t c, int blur) {
     const auto key = std::make_pair(c, blur);
-    if (auto it = shadows_.find(key); it != shadows_.end()) return it->second;
+    if (auto it = shadows_.find(key); it != shadows_.end()) {
+        if (auto* r = dynamic_cast<const eng::TextureRegion*>(it->second.get())) atlas_->touch(*r);
+        return it->second;
+    }
+    if (shadows_.size() >= kMostGlyphs) std::erase_if(shadows_, [](const auto& e) { return !e.second; });
     std::shared_ptr<eng::Texture> out;
-    const eng::Glyph& g = glyph(c);
-    if (auto* own = dynamic_cast<SdlTexture*>(g.texture.get())) {
-        SurfacePtr copy(SDL_DuplicateSurface(own->surface()));
-        if (copy) {
-            blurAlphaWhite(copy.get(), blur);
-            out = SdlTexture::fromSurface(own->getName() + "~" + std::to_string(blur), std::move(copy));
+    const eng::Glyph g = glyph(c);
+    // Made from the glyph rendered again: the atlas keeps no copy of its pixels once uploaded.
+    if (g.texture) {
+        if (SurfacePtr s = render(c)) {
+            SurfacePtr rgba(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+            blurAlphaWhite(rgba.get(), blur);
+            out = store(g.texture->getName() + "~" + std::to_string(blur), std::move(rgba));
         }
     }
-    shadows_[key] = out;
+    if (!out || dynamic_cast<const eng::TextureRegion*>(out.get())) shadows_[key] = out;
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "eng/ParticleSystem.h"
 #include "eng/RenderTexture.h"
 #include "eng/ScrollView.h"
+#include "eng/Sprite.h"
 
 using namespace eng;
 
@@ -40,6 +41,49 @@ TEST(Label, EveryCharacterIsALetterNodeLaidOutInLines) {
     EXPECT_NEAR(l->getLetter(3)->getPositionX(), 94, 1e-3);  // "c" ends at the right edge
     l->setString("héllo");
     EXPECT_EQ(l->getStringLength(), 5);
+}
+
+// Every glyph a picture named after its character, its shadow that name and "~".
+class NamedGlyphs : public Font {
+public:
+    Glyph glyph(char32_t c) override {
+        Glyph g;
+        g.advance = 10;
+        g.size = {10, 20};
+        if (c != U' ') g.texture = std::make_shared<Texture>(std::string(1, static_cast<char>(c)), 10, 20);
+        return g;
+    }
+    std::shared_ptr<Texture> shadowGlyph(char32_t c, int) override {
+        if (c == U' ') return nullptr;
+        return std::make_shared<Texture>(std::string(1, static_cast<char>(c)) + "~", 10, 20);
+    }
+    float kerning(char32_t, char32_t) override { return 0; }
+    float lineHeight() const override { return 20; }
+    float ascent() const override { return 16; }
+};
+
+TEST(Label, AShadowedLabelDrawsAllItsShadowsThenItsLetters) {
+    test::Harness h;
+    h.loader->font = std::make_shared<NamedGlyphs>();
+    auto* layer = h.launch(Layer::create());
+    auto* plain = layer->addChild(Label::createWithTTF("xy", "f.ttf", 20));
+    auto* l = layer->addChild(Label::createWithTTF("ab c", "f.ttf", 20));
+    l->enableShadow({0, 0, 0, 255}, {3, -4}, 1);
+    l->getLetter(1)->setVisible(false);  // a hidden letter takes its shadow with it
+    l->addChild(Sprite::create("badge.png"), -1);
+    l->addChild(Sprite::create("star.png"), 1);
+    l->getLetter(3)->setOpacity(128);
+    h.renderer.clearFrame();
+    h.frame();
+    EXPECT_EQ(h.renderer.drawn,
+              (std::vector<std::string>{"x", "y", "badge.png", "a~", "c~", "a", "c", "star.png"}));
+    EXPECT_EQ(h.renderer.colors[4].a, 128);  // the shadow fades with its letter
+    // Text set later brings its shadows; a label without one draws none.
+    l->setString("d");
+    plain->setString("e");
+    h.renderer.clearFrame();
+    h.frame();
+    EXPECT_EQ(h.renderer.drawn, (std::vector<std::string>{"e", "badge.png", "d~", "d", "star.png"}));
 }
 
 TEST(Particles, EmitAtTheRateOfMaxOverLifeAndStopAfterTheDuration) {

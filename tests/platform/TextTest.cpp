@@ -2,6 +2,8 @@
 
 #include "Fixture.h"
 #include "eng/Label.h"
+#include "plat/sdl/GlyphAtlas.h"
+#include "plat/sdl/TtfFont.h"
 
 namespace {
 
@@ -90,6 +92,62 @@ TEST_F(TextTest, LettersDrawInTheLabelColourWithTheShadowUnder) {
     (void)blueOverYellow;
     EXPECT_GT(yellow, 500);
     EXPECT_GT(blue, 200);
+}
+
+TEST_F(TextTest, ShadowedLabelsOfAnySizeDrawFromOnePageInOneBatch) {
+    layer();
+    draw();
+    renderer().resetCounts();
+    draw();
+    const long empty = renderer().counts().batches;
+    auto* a = layer()->addChild(eng::Label::createWithTTF("Hello", "Font.ttf", 48));
+    auto* b = layer()->addChild(eng::Label::createWithTTF("ole?", "Font.ttf", 90));
+    a->setPosition(300, 300);
+    b->setPosition(600, 500);
+    for (eng::Label* l : {a, b}) l->enableShadow({0, 0, 0, 255}, {3, -4}, 1);
+    draw();  // the shadows are made as they are first drawn, which may grow the page
+    renderer().resetCounts();
+    draw();
+    EXPECT_EQ(renderer().counts().calls, 2 * 9);
+    EXPECT_EQ(renderer().counts().batches, empty + 1);
+    // A character drawn before is the same picture again; at another size it is another one.
+    auto picture = [](eng::Label* l, int i) { return static_cast<eng::Sprite*>(l->getLetter(i))->getTexture(); };
+    EXPECT_EQ(picture(a, 3), picture(a, 2));
+    EXPECT_NE(picture(a, 2), picture(b, 1));
+}
+
+TEST_F(TextTest, TheAtlasKeepsToItsPagesAndWhatALabelHoldsStillDraws) {
+    auto atlas = std::make_shared<plat::GlyphAtlas>(plat::GlyphAtlasLimits{64, 128, 2});
+    auto font = plat::TtfFont::open(kFont, 40, atlas);
+    ASSERT_TRUE(font);
+    const auto first = std::dynamic_pointer_cast<eng::TextureRegion>(font->glyph(U'W').texture);
+    ASSERT_TRUE(first);
+    const std::weak_ptr<eng::Texture> firstPage = first->pagePointer();
+    size_t most = 0;
+    for (char32_t c = U'A'; c <= U'z'; ++c) {
+        font->glyph(c);
+        font->shadowGlyph(c, 1);
+        EXPECT_LE(atlas->pageCount(), 2u);
+        most = std::max(most, font->cachedGlyphs());
+    }
+    EXPECT_GT(atlas->pagesStarted(), 4);  // pages were let go, not added for ever
+    EXPECT_LT(most, 2u * ('z' - 'A' + 1));
+    // The first page is gone from the atlas: the glyph is made again, on a page it packs into.
+    const auto again = std::dynamic_pointer_cast<eng::TextureRegion>(font->glyph(U'W').texture);
+    ASSERT_TRUE(again);
+    EXPECT_NE(&again->page(), &first->page());
+    // The old region still draws, its page alive while something shows it.
+    auto* sprite = layer()->addChild(eng::Sprite::createWithTexture(first));
+    sprite->setPosition(200, 200);
+    draw();
+    int white = 0;
+    for (int y = 180; y < 220; ++y)
+        for (int x = 180; x < 220; ++x) white += atDesign(static_cast<float>(x), static_cast<float>(y)).r > 200;
+    EXPECT_GT(white, 100);
+    EXPECT_FALSE(firstPage.expired());
+    sprite->removeFromParent();
+    draw();
+    EXPECT_TRUE(firstPage.use_count() <= 1);  // only `first` here
 }
 
 TEST_F(TextTest, AMissingFontStillGivesLettersAndOneReport) {

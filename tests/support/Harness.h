@@ -82,13 +82,14 @@ private:
     std::vector<std::string> offered_;
 };
 
-// Pictures of a fixed size for every name (none missing unless listed), no fonts.
+// Pictures of a fixed size for every name (none missing unless listed), no fonts unless given.
 class FakeLoader : public eng::ResourceLoader {
 public:
     std::shared_ptr<eng::Texture> loadTexture(const std::string& file) override;
     std::shared_ptr<eng::Texture> makePlaceholderTexture(const std::string& name) override;
-    std::shared_ptr<eng::Font> loadFont(const std::string&, float) override { return nullptr; }
+    std::shared_ptr<eng::Font> loadFont(const std::string&, float) override { return font; }
     std::optional<eng::ParticleConfig> loadParticles(const std::string& file) override;
+    std::shared_ptr<eng::Font> font;  // every font file opens as this one, when set
     std::vector<std::string> missing;
     int width = 100;
     int height = 80;

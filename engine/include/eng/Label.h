@@ -3,6 +3,7 @@
 // run on; letters are placed with the font's advances and kerning. Letters take the label's
 // colour and opacity, multiplied with their own. With dimensions set, the text is aligned in
 // that box and the box is the label's content size; otherwise the content size is the text's.
+// With a shadow, all the letters' shadows are drawn before the letters, each under its letter.
 
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ public:
     // Characters of the text (line breaks count), and the letter node of one of them.
     int getStringLength() const { return static_cast<int>(letters_.size()); }
     Node* getLetter(int index) const;
+
+protected:
+    void visitChildren(Renderer& renderer, const Affine& world, bool negative) override;
 
 private:
     void relayout();

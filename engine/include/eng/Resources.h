@@ -26,11 +26,37 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     void markPlaceholder() { placeholder_ = true; }
 
+protected:
+    // A picture that grows in place (an atlas page taking more glyphs).
+    void setSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+
 private:
     std::string name_;
     int width_;
     int height_;
     bool placeholder_ = false;
+};
+
+// A rectangle of a larger texture, an atlas page, that draws and measures as a picture of its
+// own. Many pictures on one page let the renderer draw them one after the other without
+// switching textures, which the GPU can then do in a single draw. The region keeps its page
+// alive: a page the atlas has let go still draws for whoever holds its regions.
+class TextureRegion : public Texture {
+public:
+    // x, y: the region's top-left corner in the page's pixels (y down, as pictures are stored).
+    TextureRegion(std::string name, std::shared_ptr<Texture> page, int x, int y, int width, int height)
+        : Texture(std::move(name), width, height), page_(std::move(page)), x_(x), y_(y) {}
+    Texture& page() const { return *page_; }
+    const std::shared_ptr<Texture>& pagePointer() const { return page_; }
+    int x() const { return x_; }
+    int y() const { return y_; }
+
+private:
+    std::shared_ptr<Texture> page_;
+    int x_, y_;
 };
 
 // One character of a font: its picture (null for blanks) and how far the pen moves after it.
@@ -41,10 +67,13 @@ struct Glyph {
     Size size;
 };
 
+// A font at one size. Its glyph pictures may be regions of shared pages, and a font may forget
+// glyphs to bound its memory: callers hold the texture they were given (which keeps drawing),
+// and ask again for later use.
 class Font {
 public:
     virtual ~Font() = default;
-    virtual const Glyph& glyph(char32_t c) = 0;
+    virtual Glyph glyph(char32_t c) = 0;
     // A soft, white copy of the glyph for drop shadows (tinted when drawn); null for blanks.
     virtual std::shared_ptr<Texture> shadowGlyph(char32_t c, int blur) = 0;
     virtual float kerning(char32_t left, char32_t right) = 0;

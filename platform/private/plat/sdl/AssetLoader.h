@@ -15,6 +15,7 @@
 
 namespace plat {
 
+class GlyphAtlas;
 class PictureDecoder;
 
 // The largest picture side the game will decode: a bigger one is refused before its pixels are
@@ -50,6 +51,7 @@ private:
     eng::Engine& engine_;
     std::string dir_;
     std::unique_ptr<PictureDecoder> decoder_;
+    std::shared_ptr<GlyphAtlas> glyphs_;  // every font's glyphs, on shared pages
 };
 
 }  // namespace plat

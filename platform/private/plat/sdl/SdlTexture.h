@@ -41,6 +41,15 @@ public:
     SDL_Surface* surface();
     bool decoding() const { return job_ != nullptr; }
     bool decoded() const;
+    // A page for many small pictures (an atlas): transparent, written into and grown in place
+    // up to `largest` a side. Its pixels are kept while it can still grow and until the
+    // renderer holds them (grown, it is uploaded whole); a page at its largest is then only
+    // the renderer's copy, and what is written into it goes straight there.
+    static std::shared_ptr<SdlTexture> page(std::string name, int width, int height, int largest);
+    // Copies an RGBA picture in with its top-left corner at (x, y); it must fit.
+    void write(SDL_Surface* rgba, int x, int y);
+    // Makes the page larger, keeping what it holds where it is; false once it is at its largest.
+    bool grow(int width, int height);
     // Every pixel fully covered (known once uploaded to a GPU renderer): such a picture needs no
     // blending, which spares a GPU (or a software OpenGL) reading back what is under it.
     bool opaque() const { return opaque_; }
@@ -52,12 +61,16 @@ public:
 private:
     void finishDecode();
     void dropTexture();
+    bool atLargest() const;
 
     SurfacePtr surface_;
     std::shared_ptr<DecodeJob> job_;
     Replacement replacement_;
     TexturePtr texture_;
     bool keepPixels_ = false;
+    SDL_Rect dirty_{0, 0, 0, 0};  // written since the last upload
+    bool resized_ = false;
+    int largest_ = 0;  // a page's largest side; 0 for other pictures
     bool opaque_ = false;
     std::weak_ptr<RenderContext> context_;
 };

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Harness.h"
+#include "eng/Actions.h"
 #include "eng/Layer.h"
 #include "eng/Sprite.h"
 

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "drv/Dump.h"
-#include "eng/ActionManager.h"
 #include "eng/Director.h"
-#include "eng/EventDispatcher.h"
+#include "eng/Engine.h"
 #include "eng/Label.h"
 #include "eng/Scene.h"
-#include "eng/Scheduler.h"
 #include "eng/Sprite.h"
 
 namespace drv {
@@ -172,9 +170,10 @@ private:
         c.nodes = eng::Node::liveCount();
         const eng::Scene* running = engine().director().getRunningScene();
         c.outside = c.nodes - (running ? treeSize(*running) : 0);
-        c.actions = engine().actions().size();
-        c.timers = engine().scheduler().timerCount();
-        c.listeners = engine().events().listenerCount();
+        const eng::EngineCounts held = engine().counts();
+        c.actions = held.actions;
+        c.timers = held.schedules;
+        c.listeners = held.listeners;
         return c;
     }
 

@@ -1,8 +1,8 @@
-#include "eng/ActionManager.h"
+#include "ActionManager.h"
 
 #include <algorithm>
 
-#include "eng/Engine.h"
+#include "EngineInternals.h"
 
 namespace eng {
 
@@ -60,7 +60,7 @@ void ActionManager::update(double dt) {
         entries_[i].fresh = false;
         Action* action = entries_[i].action.get();
         {
-            Engine::OriginScope scope(engine_, node);
+            OriginScope scope(engine_, node);
             action->step(step);
         }
         if (action->isDone()) kill(entries_[i]);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "EngineInternals.h"
 #include "eng/Engine.h"
 #include "eng/Renderer.h"
 #include "eng/Scene.h"
@@ -54,13 +55,13 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
     }
     running_ = std::move(scene);
     running_->onEnter();
-    engine_.notifySceneStarted(sceneName(*running_));
+    engine_.observer().onSceneStarted(sceneName(*running_));
 }
 
 // A scene that has already been replaced may still have a callback in flight (its last action
 // step, say); its wish to move on came too late and is dropped.
 bool Director::asksForRunningScene() const {
-    const Node* origin = engine_.callOrigin();
+    const Node* origin = internals(engine_).origin;
     return !origin || !running_ || origin->getScene() == running_.get();
 }
 
@@ -89,7 +90,7 @@ void Director::install(std::unique_ptr<Scene> scene, double fadeSeconds) {
     fadeTotal_ = std::max(0.0, fadeSeconds);
     fadeElapsed_ = 0;
     if (fadeTotal_ <= 0) retireOutgoing();
-    engine_.notifySceneStarted(sceneName(*running_));
+    engine_.observer().onSceneStarted(sceneName(*running_));
 }
 
 void Director::pause() {
@@ -116,7 +117,7 @@ void Director::advanceTransition(double dt) {
 
 void Director::retireOutgoing() {
     if (!outgoing_) return;
-    engine_.retire(std::move(outgoing_));
+    internals(engine_).retire(std::move(outgoing_));
     ++scenesGone_;
 }
 

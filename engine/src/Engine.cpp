@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "EngineInternals.h"
 #include "eng/Assert.h"
 #include "eng/Node.h"
 #include "eng/Scene.h"
@@ -90,9 +91,7 @@ Engine* Engine::current_ = nullptr;
 
 Engine::Engine()
     : director_(*this),
-      scheduler_(*this),
-      actions_(*this),
-      events_(*this),
+      internals_(std::make_unique<Internals>(*this)),
       textures_(*this),
       random_(std::make_unique<Random>()),
       audio_(std::make_unique<SilentAudio>()),
@@ -105,7 +104,7 @@ Engine::Engine()
 Engine::~Engine() {
     // Scenes first, while the services their nodes may call are still here.
     director_.reset();
-    graveyard_.clear();
+    internals_->graveyard.clear();
     if (current_ == this) current_ = nullptr;
 }
 
@@ -114,6 +113,12 @@ Engine& Engine::current() {
     return *current_;
 }
 bool Engine::hasCurrent() { return current_ != nullptr; }
+
+EventDispatcher& Engine::events() { return internals_->events; }
+
+EngineCounts Engine::counts() const {
+    return {internals_->actions.size(), internals_->scheduler.timerCount(), internals_->events.listenerCount()};
+}
 
 void Engine::setAudio(std::unique_ptr<AudioEngine> audio) {
     if (audio) audio_ = std::move(audio);
@@ -185,17 +190,18 @@ void Engine::postKey(bool pressed, KeyCode key) {
 void Engine::deliverInput() {
     std::deque<InputEvent> batch;
     batch.swap(input_);
+    InputDispatcher& events = internals_->events;
     for (const InputEvent& ev : batch) {
         if (ev.isKey) {
-            if (ev.pressed) events_.keyPressed(ev.key);
-            else events_.keyReleased(ev.key);
+            if (ev.pressed) events.keyPressed(ev.key);
+            else events.keyReleased(ev.key);
             continue;
         }
         switch (ev.phase) {
-            case TouchPhase::Began: events_.touchBegan(ev.id, ev.at); break;
-            case TouchPhase::Moved: events_.touchMoved(ev.id, ev.at); break;
-            case TouchPhase::Ended: events_.touchEnded(ev.id, ev.at); break;
-            case TouchPhase::Cancelled: events_.touchCancelled(ev.id, ev.at); break;
+            case TouchPhase::Began: events.touchBegan(ev.id, ev.at); break;
+            case TouchPhase::Moved: events.touchMoved(ev.id, ev.at); break;
+            case TouchPhase::Ended: events.touchEnded(ev.id, ev.at); break;
+            case TouchPhase::Cancelled: events.touchCancelled(ev.id, ev.at); break;
         }
     }
 }
@@ -210,16 +216,16 @@ void Engine::stepFrame(double dt) {
     if (running) gameTime_ += dt;
     deliverInput();
     if (running) {
-        scheduler_.fireTimers(gameTime_);
-        actions_.update(dt);
-        scheduler_.updateNodes(dt);
+        internals_->scheduler.fireTimers(gameTime_);
+        internals_->actions.update(dt);
+        internals_->scheduler.updateNodes(dt);
         director_.advanceTransition(dt);
     }
     if (renderer_ && renderer_->drawsFrames()) director_.drawFrame(*renderer_);
     // Destroying a node can retire others (a scene's last callbacks); empty until nothing is left.
-    while (!graveyard_.empty()) {
+    while (!internals_->graveyard.empty()) {
         std::vector<std::unique_ptr<Node>> dead;
-        dead.swap(graveyard_);
+        dead.swap(internals_->graveyard);
         dead.clear();
     }
     // A scene has gone: its pictures go with it, unless the scenes still here show them.
@@ -228,10 +234,6 @@ void Engine::stepFrame(double dt) {
         textures_.trim();
     }
     stepping_ = false;
-}
-
-void Engine::retire(std::unique_ptr<Node> node) {
-    if (node) graveyard_.push_back(std::move(node));
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "EngineInternals.h"
 #include "eng/Assert.h"
 #include "eng/Engine.h"
 #include "eng/Renderer.h"
@@ -124,8 +125,8 @@ void Node::removeFromParent() {
     if (Engine::hasCurrent()) {
         Engine& e = Engine::current();
         stopAllActions();
-        e.scheduler().unscheduleAll(this);
-        e.retire(std::move(self));
+        internals(e).scheduler.unscheduleAll(this);
+        internals(e).retire(std::move(self));
     }
 }
 
@@ -153,26 +154,26 @@ void Node::onExit() {
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
     if (!action) return nullptr;
-    return Engine::current().actions().add(std::move(action), this);
+    return internals(Engine::current()).actions.add(std::move(action), this);
 }
 
-void Node::stopAllActions() { Engine::current().actions().removeAll(this); }
-void Node::stopAction(Action* action) { Engine::current().actions().remove(action); }
-void Node::stopActionByTag(int tag) { Engine::current().actions().removeByTag(this, tag); }
+void Node::stopAllActions() { internals(Engine::current()).actions.removeAll(this); }
+void Node::stopAction(Action* action) { internals(Engine::current()).actions.remove(action); }
+void Node::stopActionByTag(int tag) { internals(Engine::current()).actions.removeByTag(this, tag); }
 
 void Node::scheduleOnce(std::function<void()> fn, double delay, const std::string& key) {
-    Engine::current().scheduler().scheduleOnce(this, std::move(fn), delay, key);
+    internals(Engine::current()).scheduler.scheduleOnce(this, std::move(fn), delay, key);
 }
 void Node::schedule(std::function<void()> fn, double interval, const std::string& key) {
-    Engine::current().scheduler().schedule(this, std::move(fn), interval, key);
+    internals(Engine::current()).scheduler.schedule(this, std::move(fn), interval, key);
 }
-void Node::unschedule(const std::string& key) { Engine::current().scheduler().unschedule(this, key); }
-void Node::unscheduleAllCallbacks() { Engine::current().scheduler().unscheduleAll(this); }
+void Node::unschedule(const std::string& key) { internals(Engine::current()).scheduler.unschedule(this, key); }
+void Node::unscheduleAllCallbacks() { internals(Engine::current()).scheduler.unscheduleAll(this); }
 bool Node::isScheduled(const std::string& key) const {
-    return Engine::current().scheduler().isScheduled(this, key);
+    return internals(Engine::current()).scheduler.isScheduled(this, key);
 }
-void Node::scheduleUpdate() { Engine::current().scheduler().scheduleUpdate(this); }
-void Node::unscheduleUpdate() { Engine::current().scheduler().unscheduleUpdate(this); }
+void Node::scheduleUpdate() { internals(Engine::current()).scheduler.scheduleUpdate(this); }
+void Node::unscheduleUpdate() { internals(Engine::current()).scheduler.unscheduleUpdate(this); }
 
 void Node::visit(Renderer& renderer, const Affine& parentWorld) {
     if (!visible_) return;

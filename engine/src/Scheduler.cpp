@@ -1,9 +1,9 @@
-#include "eng/Scheduler.h"
+#include "Scheduler.h"
 
 #include <algorithm>
 
+#include "EngineInternals.h"
 #include "eng/Actions.h"
-#include "eng/Engine.h"
 
 namespace eng {
 
@@ -61,7 +61,7 @@ void Scheduler::fireTimers(double now) {
         } else {
             timers_[i].dead = true;
         }
-        Engine::OriginScope scope(engine_, node);
+        OriginScope scope(engine_, node);
         fn();
     }
     firing_ = false;
@@ -85,7 +85,7 @@ void Scheduler::updateNodes(double dt) {
     for (size_t i = 0; i < count; ++i) {
         Node* node = updaters_[i].get();
         if (!node || !node->isRunning()) continue;
-        Engine::OriginScope scope(engine_, node);
+        OriginScope scope(engine_, node);
         node->update(dt);
     }
     std::erase_if(updaters_, [](const NodeRef& r) { return !r; });

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Harness.h"
+#include "eng/Actions.h"
 #include "eng/Layer.h"
 
 using namespace eng;
@@ -132,7 +133,7 @@ TEST(Action, CallbacksMayStopTheirNodesActionsOrRemoveIt) {
     f.h.advance(0.5);
     EXPECT_EQ(after, 0);
     EXPECT_EQ(f.node->getNumberOfRunningActions(), 0);
-    EXPECT_EQ(f.h.engine.actions().size(), 0u);
+    EXPECT_EQ(f.h.engine.counts().actions, 0u);
 }
 
 TEST(Action, NodesOutsideTheRunningSceneAreFrozen) {

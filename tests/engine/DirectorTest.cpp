@@ -81,7 +81,7 @@ TEST(Director, ReplacingFromInsideACallbackIsSafe) {
     })));
     h.advance(0.1);
     EXPECT_EQ(h.sceneName(), "SecondLayer");
-    EXPECT_EQ(h.engine.actions().size(), 0u);
+    EXPECT_EQ(h.engine.counts().actions, 0u);
 }
 
 TEST(Director, WindowCoordinatesStretchOverTheDesignArea) {

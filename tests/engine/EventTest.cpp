@@ -166,7 +166,7 @@ TEST(Events, AListenerDiesWithItsNode) {
     n->removeFromParent();
     h.tap(1, 1);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(h.engine.events().listenerCount(), 0u);
+    EXPECT_EQ(h.engine.counts().listeners, 0u);
 }
 
 TEST(Events, AHandlerThatReplacesTheSceneStopsTheWalkOverTheOldScene) {

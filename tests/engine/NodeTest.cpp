@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "eng/Actions.h"
 #include "eng/Layer.h"
 #include "eng/Sprite.h"
 

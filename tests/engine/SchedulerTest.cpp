@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "eng/Actions.h"
 #include "eng/Layer.h"
 
 using namespace eng;
@@ -40,7 +41,7 @@ TEST(Scheduler, RepeatingReplacingCancellingAndDyingWithTheNode) {
     h.advance(1.0);
     EXPECT_EQ(ticks, 4);
     EXPECT_EQ(child, childBefore);
-    EXPECT_EQ(h.engine.scheduler().timerCount(), 0u);
+    EXPECT_EQ(h.engine.counts().schedules, 0u);
 }
 
 TEST(Scheduler, PauseStopsTheGameClockAndResumeContinues) {

@@ -1,6 +1,8 @@
 #pragma once
 // The engine: one object that owns the director, the scheduler, the actions, the event
-// dispatcher, the caches and the services, and runs the frame.
+// dispatcher, the caches and the services, and runs the frame. The scheduler, the actions and
+// the dispatch of input are its internals: a game schedules and runs actions on nodes and adds
+// listeners through events().
 //
 // Each frame: the game clock advances, queued input is delivered, then schedules fire, then actions step, then nodes
 // that simulate update, then the transition advances, then the scene is drawn, then removed
@@ -10,22 +12,20 @@
 // There is one current engine per process (the platform's or a test's); nodes reach it through
 // Engine::current().
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
-#include "eng/ActionManager.h"
 #include "eng/Application.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/Random.h"
 #include "eng/Renderer.h"
 #include "eng/Resources.h"
-#include "eng/Scheduler.h"
 #include "eng/Services.h"
 
 namespace eng {
@@ -45,6 +45,14 @@ public:
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// What the engine holds on the game's behalf: running actions, pending schedules and live
+// listeners. A leak shows as counts that keep growing from one visit of a scene to the next.
+struct EngineCounts {
+    size_t actions = 0;
+    size_t schedules = 0;
+    size_t listeners = 0;
+};
+
 class Engine {
 public:
     Engine();
@@ -57,9 +65,9 @@ public:
     static bool hasCurrent();
 
     Director& director() { return director_; }
-    Scheduler& scheduler() { return scheduler_; }
-    ActionManager& actions() { return actions_; }
-    EventDispatcher& events() { return events_; }
+    // Adding listeners and the global input switch.
+    EventDispatcher& events();
+    EngineCounts counts() const;
     TextureCache& textures() { return textures_; }
     Random& random() { return *random_; }
 
@@ -116,28 +124,11 @@ public:
     uint64_t frameCount() const { return frames_; }
     bool isStepping() const { return stepping_; }
 
-    // Keeps a removed node (or replaced scene) alive until the end of the frame.
-    void retire(std::unique_ptr<Node> node);
-
-    // The node on whose behalf engine code is calling into the game right now (an action's
-    // target, a schedule's or a listener's node); null outside such calls.
-    Node* callOrigin() const { return origin_; }
-    class OriginScope {
-    public:
-        OriginScope(Engine& e, Node* n) : e_(e), saved_(e.origin_) { e_.origin_ = n; }
-        ~OriginScope() { e_.origin_ = saved_; }
-        OriginScope(const OriginScope&) = delete;
-        OriginScope& operator=(const OriginScope&) = delete;
-
-    private:
-        Engine& e_;
-        Node* saved_;
-    };
-
-    // Notifications for the observer, made by the engine's parts.
-    void notifySceneStarted(const std::string& name) { observer_->onSceneStarted(name); }
-
 private:
+    // The managers and the frame's bookkeeping, defined in the engine's sources alone.
+    struct Internals;
+    friend Internals& internals(Engine& engine);
+
     struct InputEvent {
         bool isKey;
         TouchPhase phase;
@@ -153,9 +144,7 @@ private:
     EngineObserver* observer_ = &defaultObserver_;
     LogSink* logSink_ = nullptr;
     Director director_;
-    Scheduler scheduler_;
-    ActionManager actions_;
-    EventDispatcher events_;
+    std::unique_ptr<Internals> internals_;
     TextureCache textures_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<AudioEngine> audio_;
@@ -171,13 +160,11 @@ private:
     std::map<std::string, ParticleConfig> particles_;
     std::set<std::string> missing_;
     std::deque<InputEvent> input_;
-    std::vector<std::unique_ptr<Node>> graveyard_;
     double gameTime_ = 0;
     double realTime_ = 0;
     uint64_t frames_ = 0;
     unsigned scenesSeenGone_ = 0;
     bool stepping_ = false;
-    Node* origin_ = nullptr;
 };
 
 // The ad bridge an engine starts with: it shows nothing and says so in the log.

@@ -1,5 +1,7 @@
 #pragma once
-// Delivers touches and keys to the listeners of the running scene.
+// The game's side of input: it adds listeners to its nodes and switches all input off and on.
+// Delivering the input is the engine's own business, done each frame (Engine::postTouch,
+// postKey queue it):
 //  - Listeners hear in scene-graph priority: the node drawn last hears first.
 //  - Only listeners whose node is in the running scene hear anything; a listener dies with its
 //    node; one added while an event is being dispatched does not hear that event.
@@ -9,68 +11,27 @@
 //  - One touch at a time: while one is down, other fingers are ignored.
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "eng/Events.h"
-#include "eng/Node.h"
 
 namespace eng {
 
-class Engine;
+class Node;
 
 class EventDispatcher {
 public:
-    explicit EventDispatcher(Engine& engine) : engine_(engine) {}
+    // The listener lives as long as its owner node; the returned pointer owns nothing.
+    virtual TouchListener* addListener(std::unique_ptr<TouchListener> listener, Node* owner) = 0;
+    virtual KeyListener* addListener(std::unique_ptr<KeyListener> listener, Node* owner) = 0;
 
-    TouchListener* addListener(std::unique_ptr<TouchListener> listener, Node* owner);
-    KeyListener* addListener(std::unique_ptr<KeyListener> listener, Node* owner);
-    void removeListenersFor(Node* owner);
+    virtual void setEnabled(bool enabled) = 0;
+    virtual bool isEnabled() const = 0;
 
-    void setEnabled(bool enabled);
-    bool isEnabled() const { return enabled_; }
-
-    // Input, in design coordinates.
-    void touchBegan(int id, Vec2 at);
-    void touchMoved(int id, Vec2 at);
-    void touchEnded(int id, Vec2 at);
-    void touchCancelled(int id, Vec2 at);
-    void keyPressed(KeyCode key);
-    void keyReleased(KeyCode key);
-
-    bool isTouchDown() const { return touch_.has_value(); }
-    size_t listenerCount() const;
-
-private:
-    struct TouchEntry {
-        NodeRef owner;
-        std::unique_ptr<TouchListener> listener;
-        uint64_t serial;
-    };
-    struct KeyEntry {
-        NodeRef owner;
-        std::unique_ptr<KeyListener> listener;
-        uint64_t serial;
-    };
-    enum class Phase { Moved, Ended, Cancelled };
-    using KeyHandler = std::function<void(KeyCode)>;
-
-    bool accepting() const;
-    // Listeners that may hear now, in priority order (the node drawn last first).
-    std::vector<uint64_t> touchOrder();
-    TouchEntry* findTouch(uint64_t serial);
-    void deliver(Phase phase, int id, Vec2 at);
-    void deliverKey(KeyHandler KeyListener::*handler, KeyCode key);
-    void purge();
-
-    Engine& engine_;
-    bool enabled_ = true;
-    uint64_t nextSerial_ = 1;
-    std::vector<TouchEntry> touchListeners_;
-    std::vector<KeyEntry> keyListeners_;
-    std::optional<Touch> touch_;
-    std::vector<uint64_t> claimants_;
-    int dispatching_ = 0;
+protected:
+    EventDispatcher() = default;
+    ~EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
 };
 
 }  // namespace eng

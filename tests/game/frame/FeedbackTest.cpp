@@ -1,5 +1,6 @@
 #include "ProbeActivity.h"
 #include "RoundFixture.h"
+#include "eng/Actions.h"
 #include "eng/ParticleSystem.h"
 #include "frame/Feedback.h"
 

@@ -1,28 +1,28 @@
-#include "eng/EventDispatcher.h"
+#include "InputDispatcher.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "eng/Engine.h"
+#include "EngineInternals.h"
 #include "eng/Scene.h"
 
 namespace eng {
 
-TouchListener* EventDispatcher::addListener(std::unique_ptr<TouchListener> listener, Node* owner) {
+TouchListener* InputDispatcher::addListener(std::unique_ptr<TouchListener> listener, Node* owner) {
     if (!listener || !owner) return nullptr;
     TouchListener* raw = listener.get();
     touchListeners_.push_back(TouchEntry{owner->ref(), std::move(listener), nextSerial_++});
     return raw;
 }
 
-KeyListener* EventDispatcher::addListener(std::unique_ptr<KeyListener> listener, Node* owner) {
+KeyListener* InputDispatcher::addListener(std::unique_ptr<KeyListener> listener, Node* owner) {
     if (!listener || !owner) return nullptr;
     KeyListener* raw = listener.get();
     keyListeners_.push_back(KeyEntry{owner->ref(), std::move(listener), nextSerial_++});
     return raw;
 }
 
-void EventDispatcher::removeListenersFor(Node* owner) {
+void InputDispatcher::removeListenersFor(Node* owner) {
     for (auto& e : touchListeners_)
         if (e.owner.get() == owner) e.owner = NodeRef();
     for (auto& e : keyListeners_)
@@ -30,19 +30,19 @@ void EventDispatcher::removeListenersFor(Node* owner) {
     if (dispatching_ == 0) purge();
 }
 
-void EventDispatcher::setEnabled(bool enabled) {
+void InputDispatcher::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
     engine_.observer().onInputSwitch(enabled);
 }
 
-bool EventDispatcher::accepting() const {
+bool InputDispatcher::accepting() const {
     // The fade does not matter: the running scene hears from its creation on (a child taps the
     // instant a round appears), and the outgoing one has left the stage, so it is never asked.
     return enabled_ && engine_.director().getRunningScene();
 }
 
-std::vector<uint64_t> EventDispatcher::touchOrder() {
+std::vector<uint64_t> InputDispatcher::touchOrder() {
     // Number the running scene's nodes in drawing order; the last drawn hears first.
     std::unordered_map<const Node*, size_t> drawIndex;
     size_t counter = 0;
@@ -74,13 +74,13 @@ std::vector<uint64_t> EventDispatcher::touchOrder() {
     return serials;
 }
 
-EventDispatcher::TouchEntry* EventDispatcher::findTouch(uint64_t serial) {
+InputDispatcher::TouchEntry* InputDispatcher::findTouch(uint64_t serial) {
     for (auto& e : touchListeners_)
         if (e.serial == serial) return &e;
     return nullptr;
 }
 
-void EventDispatcher::touchBegan(int id, Vec2 at) {
+void InputDispatcher::touchBegan(int id, Vec2 at) {
     if (touch_) return;  // one touch at a time
     touch_.emplace(id, at);
     claimants_.clear();
@@ -97,7 +97,7 @@ void EventDispatcher::touchBegan(int id, Vec2 at) {
         TouchListener* listener = e->listener.get();
         bool claimed;
         {
-            Engine::OriginScope scope(engine_, node);
+            OriginScope scope(engine_, node);
             claimed = listener->onTouchBegan(&*touch_);
         }
         if (claimed) {
@@ -109,7 +109,7 @@ void EventDispatcher::touchBegan(int id, Vec2 at) {
     if (dispatching_ == 0) purge();
 }
 
-void EventDispatcher::deliver(Phase phase, int id, Vec2 at) {
+void InputDispatcher::deliver(Phase phase, int id, Vec2 at) {
     if (!touch_ || touch_->getId() != id) return;
     touch_->moveTo(at);
     const bool ends = phase != Phase::Moved;
@@ -130,7 +130,7 @@ void EventDispatcher::deliver(Phase phase, int id, Vec2 at) {
                               : phase == Phase::Ended ? l->onTouchEnded
                                                       : l->onTouchCancelled;
         if (!handler) continue;
-        Engine::OriginScope scope(engine_, node);
+        OriginScope scope(engine_, node);
         auto fn = handler;  // the handler may remove its own listener
         fn(&touch);
     }
@@ -138,14 +138,14 @@ void EventDispatcher::deliver(Phase phase, int id, Vec2 at) {
     if (dispatching_ == 0) purge();
 }
 
-void EventDispatcher::touchMoved(int id, Vec2 at) { deliver(Phase::Moved, id, at); }
-void EventDispatcher::touchEnded(int id, Vec2 at) { deliver(Phase::Ended, id, at); }
-void EventDispatcher::touchCancelled(int id, Vec2 at) { deliver(Phase::Cancelled, id, at); }
+void InputDispatcher::touchMoved(int id, Vec2 at) { deliver(Phase::Moved, id, at); }
+void InputDispatcher::touchEnded(int id, Vec2 at) { deliver(Phase::Ended, id, at); }
+void InputDispatcher::touchCancelled(int id, Vec2 at) { deliver(Phase::Cancelled, id, at); }
 
-void EventDispatcher::keyPressed(KeyCode key) { deliverKey(&KeyListener::onKeyPressed, key); }
-void EventDispatcher::keyReleased(KeyCode key) { deliverKey(&KeyListener::onKeyReleased, key); }
+void InputDispatcher::keyPressed(KeyCode key) { deliverKey(&KeyListener::onKeyPressed, key); }
+void InputDispatcher::keyReleased(KeyCode key) { deliverKey(&KeyListener::onKeyReleased, key); }
 
-void EventDispatcher::deliverKey(KeyHandler KeyListener::*handler, KeyCode key) {
+void InputDispatcher::deliverKey(KeyHandler KeyListener::*handler, KeyCode key) {
     if (!accepting()) return;
     std::vector<uint64_t> serials;
     for (const auto& e : keyListeners_) serials.push_back(e.serial);
@@ -159,19 +159,19 @@ void EventDispatcher::deliverKey(KeyHandler KeyListener::*handler, KeyCode key) 
         if (!accepting()) break;
         if (node->getScene() != engine_.director().getRunningScene()) continue;
         KeyHandler fn = (*it->listener).*handler;  // the handler may remove its own listener
-        Engine::OriginScope scope(engine_, node);
+        OriginScope scope(engine_, node);
         fn(key);
     }
     --dispatching_;
     if (dispatching_ == 0) purge();
 }
 
-void EventDispatcher::purge() {
+void InputDispatcher::purge() {
     std::erase_if(touchListeners_, [](const TouchEntry& e) { return !e.owner; });
     std::erase_if(keyListeners_, [](const KeyEntry& e) { return !e.owner; });
 }
 
-size_t EventDispatcher::listenerCount() const {
+size_t InputDispatcher::listenerCount() const {
     size_t n = 0;
     for (const auto& e : touchListeners_) n += e.owner ? 1 : 0;
     for (const auto& e : keyListeners_) n += e.owner ? 1 : 0;

@@ -61,17 +61,22 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
-    void advanceTransition(double dt);
+    // Draws the frame as it stands, for the platform: the picture it presents or saves.
     void drawFrame(Renderer& renderer);
     // Ends the program's loop at the end of this frame.
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
-    // Counts the scenes that have gone (faded out or replaced), for whoever frees what they held.
-    unsigned scenesGone() const { return scenesGone_; }
-    // Engine shutdown: drops every scene.
+    // Drops every scene: the engine's shutdown, and a host's (a platform's, a test's or a
+    // benchmark's) that must see the scenes go before the services they use.
     void reset();
 
 private:
+    // The engine's, in its frame.
+    friend class Engine;
+    void advanceTransition(double dt);
+    // Counts the scenes that have gone (faded out or replaced), for whoever frees what they held.
+    unsigned scenesGone() const { return scenesGone_; }
+
     // Whether the code asking for a replacement speaks for the running scene.
     bool asksForRunningScene() const;
     void install(std::unique_ptr<Scene> scene, double fadeSeconds);

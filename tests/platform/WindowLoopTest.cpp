@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Harness.h"
@@ -52,7 +53,8 @@ protected:
 // Drawn (D) or not drawn again (s), frame by frame: the first frame, then nothing until the
 // picture moves, and a window event (uncovered) asks for a fresh drawing of the same picture.
 TEST_F(WindowLoop, AFrameLikeTheOneShownIsNotDrawnAgain) {
-    const std::string log = ::testing::TempDir() + "window-loop-frames.log";
+    // One file a process: the same test may run in other builds at the same time.
+    const std::string log = ::testing::TempDir() + "window-loop-frames-" + std::to_string(::getpid()) + ".log";
     ::setenv("ZUVA_FRAME_LOG", log.c_str(), 1);
     open();
     eng::Sprite* picture = nullptr;

@@ -207,7 +207,6 @@ void Engine::deliverInput() {
 }
 
 void Engine::stepFrame(double dt) {
-    stepping_ = true;
     ++frames_;
     realTime_ += dt;
     // The clock moves first, so that input of this frame happens at this frame's time: what a
@@ -233,7 +232,6 @@ void Engine::stepFrame(double dt) {
         scenesSeenGone_ = director_.scenesGone();
         textures_.trim();
     }
-    stepping_ = false;
 }
 
 }  // namespace eng

@@ -52,7 +52,6 @@ public:
     void replaceScene(const SceneMaker& makeScene, double fadeSeconds = 1.0);
     void replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds = 1.0);
     Scene* getRunningScene() const { return running_.get(); }
-    Scene* getOutgoingScene() const { return outgoing_.get(); }
     bool isInTransition() const { return fadeTotal_ > 0; }
     // The name of a scene as the game knows it: the class of its first layer.
     static std::string sceneName(const Scene& scene);

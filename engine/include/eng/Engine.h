@@ -122,7 +122,6 @@ public:
     double gameTime() const { return gameTime_; }
     double realTime() const { return realTime_; }
     uint64_t frameCount() const { return frames_; }
-    bool isStepping() const { return stepping_; }
 
 private:
     // The managers and the frame's bookkeeping, defined in the engine's sources alone.
@@ -164,7 +163,6 @@ private:
     double realTime_ = 0;
     uint64_t frames_ = 0;
     unsigned scenesSeenGone_ = 0;
-    bool stepping_ = false;
 };
 
 // The ad bridge an engine starts with: it shows nothing and says so in the log.

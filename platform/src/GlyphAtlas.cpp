@@ -33,19 +33,45 @@ SurfacePtr withBorder(SDL_Surface* rgba) {
 }  // namespace
 
 bool GlyphAtlas::place(Page& page, int w, int h, int width, int height, SDL_Point& at) {
-    // A shelf of about this height with room left, else a new shelf below the others. Glyphs of
-    // one font at one size are all a line high, so their shelves fill without waste.
-    for (Shelf& s : page.shelves) {
-        if (s.height >= h && s.height <= h + h / 4 + 2 && s.x + w <= width) {
-            at = {s.x, s.y};
-            s.x += w;
-            return true;
+    // Skyline packing: the glyph goes where the taken part of the page is shallowest across its
+    // width, leftmost first. Glyphs of many sizes pack close, and a page grows only when none
+    // fits, however few glyphs of each size there are.
+    std::vector<Segment>& sky = page.skyline;
+    const int end = sky.empty() ? 0 : sky.back().x + sky.back().width;
+    if (end < width) sky.push_back({end, 0, width - end});  // the page grew wider
+    int bestY = height, bestX = -1;
+    for (size_t i = 0; i < sky.size() && sky[i].x + w <= width; ++i) {
+        int y = 0;
+        for (size_t j = i; j < sky.size() && sky[j].x < sky[i].x + w; ++j) y = std::max(y, sky[j].y);
+        if (y + h <= height && (bestX < 0 || y < bestY)) {
+            bestY = y;
+            bestX = sky[i].x;
         }
     }
-    if (page.bottom + h > height || w > width) return false;
-    page.shelves.push_back({page.bottom, h, w});
-    at = {0, page.bottom};
-    page.bottom += h;
+    if (bestX < 0) return false;
+    at = {bestX, bestY};
+    // The columns under the glyph now end below it. The glyph starts where a segment starts,
+    // so the segments it covers are that one and the next few, the last maybe in part.
+    std::vector<Segment> next;
+    next.reserve(sky.size() + 2);
+    const int x0 = bestX, x1 = bestX + w;
+    for (const Segment& s : sky) {
+        const int s1 = s.x + s.width;
+        if (s1 <= x0 || s.x >= x1) {
+            next.push_back(s);
+            continue;
+        }
+        if (s.x == x0) next.push_back({x0, bestY + h, w});
+        if (s1 > x1) next.push_back({x1, s.y, s1 - x1});
+    }
+    // Neighbours at the same depth become one.
+    sky.clear();
+    for (const Segment& s : next) {
+        if (!sky.empty() && sky.back().y == s.y && sky.back().x + sky.back().width == s.x)
+            sky.back().width += s.width;
+        else
+            sky.push_back(s);
+    }
     return true;
 }
 
@@ -54,7 +80,7 @@ GlyphAtlas::Page* GlyphAtlas::startPage() {
                                     limits_.largestSide);
     if (!texture) return nullptr;
     ++started_;
-    pages_.push_back({std::move(texture), {}, 0, ++uses_});
+    pages_.push_back({std::move(texture), {}, ++uses_});
     return &pages_.back();
 }
 

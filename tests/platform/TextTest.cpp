@@ -150,6 +150,37 @@ TEST_F(TextTest, TheAtlasKeepsToItsPagesAndWhatALabelHoldsStillDraws) {
     EXPECT_TRUE(firstPage.use_count() <= 1);  // only `first` here
 }
 
+TEST_F(TextTest, PicturesOfManySizesPackWithoutOverlapInsideTheirPage) {
+    plat::GlyphAtlas atlas(plat::GlyphAtlasLimits{64, 256, 3});
+    std::vector<std::shared_ptr<eng::TextureRegion>> regions;
+    unsigned seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int w = 1 + static_cast<int>(seed >> 16) % 40, h = 1 + static_cast<int>(seed >> 8) % 70;
+        plat::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        auto r = atlas.add("p" + std::to_string(i), s.get());
+        ASSERT_TRUE(r) << i;
+        EXPECT_LE(atlas.pageCount(), 3u);
+        regions.push_back(r);
+    }
+    EXPECT_FALSE(atlas.add("huge", plat::SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 255, 10, 32, SDL_PIXELFORMAT_RGBA32)).get()));
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const eng::TextureRegion& a = *regions[i];
+        // Each region with its border of one pixel inside the page, apart from every other.
+        EXPECT_GE(a.x(), 1);
+        EXPECT_GE(a.y(), 1);
+        EXPECT_LE(a.x() + a.getWidth() + 1, a.page().getWidth());
+        EXPECT_LE(a.y() + a.getHeight() + 1, a.page().getHeight());
+        for (size_t j = i + 1; j < regions.size(); ++j) {
+            const eng::TextureRegion& b = *regions[j];
+            if (&a.page() != &b.page()) continue;
+            const bool apart = a.x() + a.getWidth() + 1 <= b.x() - 1 || b.x() + b.getWidth() + 1 <= a.x() - 1 ||
+                               a.y() + a.getHeight() + 1 <= b.y() - 1 || b.y() + b.getHeight() + 1 <= a.y() - 1;
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+    }
+}
+
 TEST_F(TextTest, AMissingFontStillGivesLettersAndOneReport) {
     auto l = eng::Label::createWithTTF("abc", "NoSuchFont.ttf", 30);
     EXPECT_EQ(l->getStringLength(), 3);

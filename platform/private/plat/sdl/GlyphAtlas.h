@@ -55,13 +55,13 @@ public:
     const Limits& limits() const { return limits_; }
 
 private:
-    struct Shelf {
-        int y, height, x;
+    // The skyline: how far down the page is taken, a run of columns at a time, left to right.
+    struct Segment {
+        int x, y, width;
     };
     struct Page {
         std::shared_ptr<SdlTexture> texture;
-        std::vector<Shelf> shelves;
-        int bottom = 0;  // below the last shelf
+        std::vector<Segment> skyline;
         unsigned long lastUse = 0;
     };
     // A w x h space on the page, or false.

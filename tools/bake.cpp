@@ -4,6 +4,7 @@
 //   zuva_bake --catalogue FILE --out DIR --sheet FILE.png [--only PREFIX]
 //   zuva_bake --icons DIR                the desktop's icons of the game, under DIR/hicolor
 //   zuva_bake --measure FILE.mp3...      the integrated loudness and true peak of each file
+#include "atlas.hpp"
 #include "catalogue.hpp"
 #include "icons.hpp"
 #include "paint.hpp"
@@ -158,11 +159,13 @@ void bakeAll(const Options& o, const Catalogue& cat) {
             throw std::runtime_error(a.name + ": no recipe for this kind of file");
         }
     }
+    // The atlases are made from the baked files, so that a picture and its region hold the same pixels.
+    const int atlases = bakeAtlases(cat, o.out);
     const auto tp = std::chrono::steady_clock::now();
     const SoundReport report = soundJob.get();
     const auto t1 = std::chrono::steady_clock::now();
     auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
-    std::cout << "zuva_bake: " << assets.size() << " files into " << o.out << ": " << pictures << " pictures in "
+    std::cout << "zuva_bake: " << assets.size() << " files into " << o.out << ": " << pictures << " pictures and " << atlases << " atlases in "
               << secs(t0, tp) << " s; " << sounds.size() << " sounds (" << report.synthesised << " spoken by "
               << report.voice << ", " << report.encoded << " encoded) in " << secs(t0, t1) << " s\n";
     if (!o.stamp.empty()) std::ofstream(o.stamp) << "baked\n";

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -333,6 +335,95 @@ TEST(BakedPack, TheHomeScreensTitleAndButtonsHideNoChild) {
     }
 }
 
+namespace {
+
+// The atlases' manifest: a page line, then a line per picture on that page.
+struct Region {
+    std::string name, page;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool opaque = false;
+};
+
+std::vector<Region> readManifest(std::map<std::string, std::pair<int, int>>& pages) {
+    std::ifstream in(path("atlases.txt"));
+    std::vector<Region> regions;
+    std::string line, page;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "page") {
+            int w = 0, h = 0;
+            words >> page >> w >> h;
+            pages[page] = {w, h};
+            continue;
+        }
+        Region r{first, page};
+        int opaque = 0;
+        words >> r.x >> r.y >> r.width >> r.height >> opaque;
+        r.opaque = opaque == 1;
+        regions.push_back(r);
+    }
+    return regions;
+}
+
+} // namespace
+
+// Every picture marked for an atlas lies on its page once, with its own pixels and size, its
+// edge repeated around it (so filtering at its edge never reads a neighbour) and clear of every
+// other region.
+TEST(BakedPack, EveryAtlasRegionHoldsItsPictureAloneWithItsEdgeAroundIt) {
+    REQUIRE_BAKED();
+    constexpr int kExtrude = 2;
+    std::map<std::string, std::pair<int, int>> pages;
+    const std::vector<Region> regions = readManifest(pages);
+    std::map<std::string, std::string> expected;  // picture -> its page
+    for (const auto& a : catalogue().expand())
+        if (!a.rule->get("atlas").empty()) expected[a.name] = "atlas_" + a.rule->get("atlas") + ".png";
+    ASSERT_GT(expected.size(), 100u);
+    std::map<std::string, Png> decoded;
+    for (const auto& [page, size] : pages) {
+        decoded[page] = readPng(path(page));
+        ASSERT_TRUE(decoded[page].ok) << page;
+        EXPECT_EQ(decoded[page].width, size.first) << page;
+        EXPECT_EQ(decoded[page].height, size.second) << page;
+    }
+    std::map<std::string, int> seen;
+    for (const Region& r : regions) {
+        ++seen[r.name];
+        EXPECT_EQ(r.page, expected[r.name]) << r.name;
+        const Png own = readPng(path(r.name));
+        ASSERT_TRUE(own.ok) << r.name;
+        ASSERT_EQ(r.width, own.width) << r.name;
+        ASSERT_EQ(r.height, own.height) << r.name;
+        const Png& page = decoded[r.page];
+        ASSERT_TRUE(r.x >= kExtrude && r.y >= kExtrude && r.x + r.width + kExtrude <= page.width &&
+                    r.y + r.height + kExtrude <= page.height)
+            << r.name << " is not on its page with its edge";
+        int wrong = 0;
+        bool opaque = true;
+        for (int y = -kExtrude; y < r.height + kExtrude; ++y)
+            for (int x = -kExtrude; x < r.width + kExtrude; ++x) {
+                const int sx = std::clamp(x, 0, r.width - 1), sy = std::clamp(y, 0, r.height - 1);
+                const auto* want = &own.rgba[static_cast<size_t>((sy * own.width + sx) * 4)];
+                const auto* got = &page.rgba[static_cast<size_t>(((r.y + y) * page.width + r.x + x) * 4)];
+                wrong += !std::equal(want, want + 4, got);
+                opaque = opaque && want[3] == 255;
+            }
+        EXPECT_EQ(wrong, 0) << r.name << ": pixels differ from its own file or its edge";
+        EXPECT_EQ(r.opaque, opaque) << r.name;
+        for (const Region& o : regions) {
+            if (&o == &r || o.page != r.page) continue;
+            const bool apart = r.x + r.width + 2 * kExtrude <= o.x || o.x + o.width + 2 * kExtrude <= r.x ||
+                               r.y + r.height + 2 * kExtrude <= o.y || o.y + o.height + 2 * kExtrude <= r.y;
+            EXPECT_TRUE(apart) << r.name << " overlaps " << o.name;
+        }
+    }
+    for (const auto& [name, page] : expected) EXPECT_EQ(seen[name], 1) << name << " on " << page;
+    EXPECT_EQ(seen.size(), expected.size()) << "the manifest holds pictures not marked for an atlas";
+}
+
 // A second bake of the same checkout gives the same bytes: the voice checks judge the pack a
 // player gets, not one roll of the processing's dither. The synthesiser's takes are shared (they
 // are the slow part and come out the same on their own); everything after them is made again.
@@ -352,5 +443,10 @@ TEST(BakedPack, BakingAgainGivesTheSameBytes) {
         ++files;
     }
     EXPECT_GT(files, 300);
+    // And what is made from the catalogued files: the atlases and their manifest.
+    for (const auto& entry : fs::directory_iterator(dir / "out")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(bytes(path(name)) == bytes(entry.path().string())) << name << " differs";
+    }
     if (!HasFailure()) fs::remove_all(dir);
 }

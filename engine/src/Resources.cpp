@@ -32,16 +32,22 @@ void TextureCache::prepare(const std::vector<std::string>& files) {
 size_t TextureCache::trim() {
     // The forgettable pictures, most recently used first: those inside the budget stay.
     std::vector<std::map<std::string, Entry>::iterator> idle;
-    for (auto it = textures_.begin(); it != textures_.end(); ++it)
-        if (it->second.texture.use_count() == 1 && prepared_.count(it->first) == 0) idle.push_back(it);
+    std::set<const void*> alive;  // pixels that stay whatever is forgotten, or are kept already
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second.texture.use_count() == 1 && prepared_.count(it->first) == 0)
+            idle.push_back(it);
+        else
+            alive.insert(it->second.texture->store());
+    }
     std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->second.lastUse > b->second.lastUse; });
     size_t kept = 0;
     size_t forgotten = 0;
     for (auto it : idle) {
         const Texture& t = *it->second.texture;
-        const size_t bytes = static_cast<size_t>(std::max(0, t.getWidth())) * static_cast<size_t>(std::max(0, t.getHeight())) * 4;
-        if (kept + bytes <= idleBudget_) {
-            kept += bytes;
+        if (alive.count(t.store())) continue;
+        if (kept + t.storeBytes() <= idleBudget_) {
+            kept += t.storeBytes();
+            alive.insert(t.store());
             continue;
         }
         textures_.erase(it);

@@ -150,7 +150,9 @@ bool pictureSizeFromHeader(const unsigned char* d, size_t n, int& width, int& he
     return false;
 }
 
-AssetLoader::AssetLoader(eng::Engine& engine, std::string assetDir) : engine_(engine), dir_(std::move(assetDir)) {}
+AssetLoader::AssetLoader(eng::Engine& engine, std::string assetDir) : engine_(engine), dir_(std::move(assetDir)) {
+    readManifest();
+}
 AssetLoader::~AssetLoader() = default;
 
 std::string AssetLoader::pathOf(const std::string& file) const {
@@ -173,12 +175,77 @@ void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, doub
 #endif
 }
 
+void AssetLoader::readManifest() {
+    std::ifstream in(pathOf(kAtlasManifest));
+    std::string line, page;
+    int number = 0;
+    // A line that does not read is left out (and said once): its pictures load from their own files.
+    auto skip = [&](const std::string& why) {
+        engine_.log(std::string(kAtlasManifest) + ":" + std::to_string(number) + ": " + why + ", line ignored");
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "page") {
+            AtlasPage p;
+            std::string name;
+            if (!(words >> name >> p.width >> p.height) || p.width <= 0 || p.height <= 0 ||
+                tooLarge(p.width, p.height)) {
+                skip("not a page of a size the game takes");
+                page.clear();
+                continue;
+            }
+            page = name;
+            pages_[page] = p;
+            continue;
+        }
+        Region r{page, 0, 0, 0, 0};
+        if (!(words >> r.x >> r.y >> r.width >> r.height) || page.empty()) {
+            skip("not a region of a page");
+            continue;
+        }
+        const AtlasPage& on = pages_[page];
+        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x > on.width - r.width ||
+            r.y > on.height - r.height) {
+            skip("the region is not within its page");
+            continue;
+        }
+        regions_[first] = r;
+    }
+}
+
+std::shared_ptr<SdlTexture> AssetLoader::atlasPage(const std::string& file) {
+    AtlasPage& page = pages_[file];
+    if (auto loaded = page.loaded.lock()) return loaded;
+    if (page.broken) return nullptr;
+    std::shared_ptr<SdlTexture> loaded = loadPicture(file, false);
+    if (!loaded || loaded->getWidth() != page.width || loaded->getHeight() != page.height) {
+        page.broken = true;
+        engine_.log("atlas page " + file + " missing or not of its manifest's size: its pictures load from their own files");
+        return nullptr;
+    }
+    page.loaded = loaded;
+    return loaded;
+}
+
 std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) {
+    if (auto region = regions_.find(file); region != regions_.end()) {
+        const Region& r = region->second;
+        if (auto page = atlasPage(r.page))
+            return std::make_shared<eng::TextureRegion>(file, std::move(page), r.x, r.y, r.width, r.height);
+    }
+    return loadPicture(file, true);
+}
+
+std::shared_ptr<SdlTexture> AssetLoader::loadPicture(const std::string& file, bool report) {
     int w = 0, h = 0;
     const PictureHeader head = readHeader(pathOf(file));
     const bool declared = head.size(w, h);
     if (declared && tooLarge(w, h)) {
-        engine_.reportMissing(file, sizeRefusal(w, h));
+        if (report) engine_.reportMissing(file, sizeRefusal(w, h));
         return nullptr;
     }
     // A PNG's size is known before its pixels, so a window can lay the scene out and decode ahead.
@@ -194,11 +261,11 @@ std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) 
     }
     SurfacePtr s(IMG_Load(pathOf(file).c_str()));
     if (!s) {
-        engine_.reportMissing(file, std::string("picture missing or unreadable (") + IMG_GetError() + ")");
+        if (report) engine_.reportMissing(file, std::string("picture missing or unreadable (") + IMG_GetError() + ")");
         return nullptr;
     }
     if (tooLarge(s->w, s->h)) {  // a format whose header was not read
-        engine_.reportMissing(file, sizeRefusal(s->w, s->h));
+        if (report) engine_.reportMissing(file, sizeRefusal(s->w, s->h));
         return nullptr;
     }
     return SdlTexture::fromSurface(file, std::move(s));

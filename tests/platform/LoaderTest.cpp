@@ -115,3 +115,132 @@ TEST_F(DecodeAheadTest, SizesComeAtOnceAndBrokenBodiesDrawAsThePlaceholder) {
 }
 
 }  // namespace
+
+namespace {
+
+// An atlas page the way the baker lays one out: each region's edge repeated two pixels around it,
+// and something of another colour beyond, which must never show.
+class AtlasTest : public PlatformFixture {
+protected:
+    // Page 40 x 20: "left.png" at (2, 2), 12 x 8, red on its left half and green on its right;
+    // "right.png" at (22, 2), 12 x 8, all blue; the rest of the page white.
+    void writePage(const std::string& file = "atlas_test.png") {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+        SDL_Rect red{0, 0, 8, 12}, green{8, 0, 8, 12}, blue{20, 0, 16, 12};
+        SDL_FillRect(s, &red, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+        SDL_FillRect(s, &green, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+        SDL_FillRect(s, &blue, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+        ASSERT_EQ(IMG_SavePNG(s, (dir / "assets" / file).c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    void writeManifest(const std::string& text) {
+        writeFile(plat::AssetLoader::kAtlasManifest, "# test atlas\n" + text);
+        start(1024, 768);  // the loader reads the manifest when it starts
+    }
+    static constexpr const char* kManifest =
+        "page atlas_test.png 40 20\n"
+        "left.png 2 2 12 8 1\n"
+        "right.png 22 2 12 8 1\n";
+};
+
+TEST_F(AtlasTest, APictureOnAPageDrawsItsRegionOnlyAndSharesThePagesTexture) {
+    writePage();
+    writeManifest(kManifest);
+    struct Case {
+        const char* what;
+        bool geometry, flipped;
+    } cases[] = {{"copy", false, false}, {"copy, flipped", false, true}, {"geometry", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer()->removeAllChildren();
+        renderer().setForceGeometry(c.geometry);
+        auto* left = layer()->addChild(eng::Sprite::create("left.png"));
+        auto* right = layer()->addChild(eng::Sprite::create("right.png"));
+        ASSERT_FALSE(left->getTexture()->isPlaceholder());
+        EXPECT_EQ(left->getContentSize(), eng::Size(12, 8));
+        // Drawn 20 times its size: filtering at its edges would show white or blue if it read past them.
+        left->setScale(c.flipped ? -20 : 20, 20);
+        left->setPosition(300, 400);
+        right->setScale(10);
+        right->setPosition(700, 400);
+        renderer().resetCounts();
+        draw();
+        const eng::Color4B leftSide = c.flipped ? eng::Color4B{0, 255, 0, 255} : eng::Color4B{255, 0, 0, 255};
+        const eng::Color4B rightSide = c.flipped ? eng::Color4B{255, 0, 0, 255} : eng::Color4B{0, 255, 0, 255};
+        EXPECT_TRUE(near(atDesign(300 - 118, 400), leftSide)) << atDesign(300 - 118, 400);
+        EXPECT_TRUE(near(atDesign(300 + 118, 400), rightSide)) << atDesign(300 + 118, 400);
+        EXPECT_TRUE(near(atDesign(300 - 60, 400 + 78), leftSide)) << atDesign(300 - 60, 400 + 78);
+        EXPECT_TRUE(near(atDesign(300 + 60, 400 - 78), rightSide)) << atDesign(300 + 60, 400 - 78);
+        EXPECT_TRUE(near(atDesign(300, 400 + 90), {0, 0, 0, 255})) << "drawn larger than its region";
+        EXPECT_TRUE(near(atDesign(700 - 58, 400 + 38), {0, 0, 255, 255})) << atDesign(700 - 58, 400 + 38);
+        EXPECT_TRUE(near(atDesign(700 + 58, 400 - 38), {0, 0, 255, 255})) << atDesign(700 + 58, 400 - 38);
+        EXPECT_EQ(renderer().counts().calls, 2);
+        EXPECT_EQ(renderer().counts().batches, 1) << "two pictures of one page are one batch";
+    }
+}
+
+// Whatever is wrong with an atlas, its pictures still load, from their own files.
+TEST_F(AtlasTest, APictureLoadsFromItsOwnFileWhenItsAtlasCannotServeIt) {
+    const struct {
+        const char* what;
+        std::string manifest;
+        bool page;
+    } cases[] = {
+        {"the page is missing", kManifest, false},
+        {"the page is not of its manifest's size", "page atlas_test.png 40 30\nleft.png 2 2 12 8 1\n", true},
+        {"the region is not within its page", "page atlas_test.png 40 20\nleft.png 30 2 12 8 1\n", true},
+        {"a line that does not read", "page atlas_test.png 40 20\nleft.png 2 two 12 8 1\n", true},
+        {"a region before any page", "left.png 2 2 12 8 1\npage atlas_test.png 40 20\n", true},
+        {"a page too large to load", "page atlas_test.png 40 99999\nleft.png 2 2 12 8 1\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "assets" / "atlas_test.png");
+        if (c.page) writePage();
+        writePng("left.png", 12, 8, {255, 255, 0, 255});
+        writeManifest(c.manifest);
+        layer()->removeAllChildren();
+        h_.engine.textures().removeAllTextures();
+        auto* s = layer()->addChild(eng::Sprite::create("left.png"));
+        EXPECT_FALSE(s->getTexture()->isPlaceholder());
+        EXPECT_EQ(s->getContentSize(), eng::Size(12, 8));
+        s->setScale(10);
+        s->setPosition(300, 400);
+        draw();
+        EXPECT_TRUE(near(atDesign(300, 400), {255, 255, 0, 255})) << atDesign(300, 400);
+        EXPECT_TRUE(h_.engine.missingAssets().empty());
+    }
+}
+
+// The idle budget pays for pixels, not names: a region whose page is still shown costs nothing to
+// keep, and one that alone would keep its page alive costs the whole page.
+TEST_F(AtlasTest, AGoneScenesRegionsCostTheirPageWhenNothingElseHoldsIt) {
+    writePage();
+    writePng("other.png", 10, 10, {255, 255, 0, 255});
+    writeManifest(kManifest);
+    eng::TextureCache& cache = h_.engine.textures();
+    const size_t page = 40 * 20 * 4, region = 12 * 8 * 4;
+    auto next = [&](std::initializer_list<const char*> shown) {
+        auto layer = eng::createNode<eng::Layer>();
+        for (const char* f : shown) layer->addChild(eng::Sprite::create(f));
+        h_.engine.director().replaceScene(eng::Scene::createWith(std::move(layer)), 0);
+        h_.frame();
+        h_.frame();
+    };
+    cache.setIdleBudget(400);  // room for other.png, not for the page
+    for (const char* f : {"left.png", "right.png", "other.png"}) layer()->addChild(eng::Sprite::create(f));
+    next({"right.png"});
+    EXPECT_TRUE(cache.contains("left.png")) << "its page is shown anyway";
+    EXPECT_TRUE(cache.contains("other.png"));
+    cache.setIdleBudget(2 * region + page / 2);  // the regions' own size fits, their page does not
+    next({"other.png"});
+    EXPECT_FALSE(cache.contains("left.png"));
+    EXPECT_FALSE(cache.contains("right.png"));
+    cache.setIdleBudget(page);
+    next({"left.png"});
+    next({});
+    EXPECT_TRUE(cache.contains("left.png"));
+}
+
+}  // namespace

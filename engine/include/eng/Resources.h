@@ -3,6 +3,7 @@
 // (ResourceLoader); the engine caches textures by file name and puts a visible placeholder
 // where a file is missing or broken, so nothing about an asset can crash the game.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,6 +26,12 @@ public:
     Size getSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     bool isPlaceholder() const { return placeholder_; }
     void markPlaceholder() { placeholder_ = true; }
+    // The pixels this picture keeps alive, and their bytes: its own, or the atlas page it is a
+    // region of, which its neighbours on the page share.
+    virtual const void* store() const { return this; }
+    virtual size_t storeBytes() const {
+        return static_cast<size_t>(width_ > 0 ? width_ : 0) * static_cast<size_t>(height_ > 0 ? height_ : 0) * 4;
+    }
 
 protected:
     // A picture that grows in place (an atlas page taking more glyphs).
@@ -53,6 +60,8 @@ public:
     const std::shared_ptr<Texture>& pagePointer() const { return page_; }
     int x() const { return x_; }
     int y() const { return y_; }
+    const void* store() const override { return page_->store(); }
+    size_t storeBytes() const override { return page_->storeBytes(); }
 
 private:
     std::shared_ptr<Texture> page_;
@@ -130,7 +139,8 @@ class Engine;
 // loads ahead for the one after it). An idle budget keeps the most recently used of the
 // forgettable ones, up to that many bytes of pixels, so that the next round of the same activity
 // finds its background and most of its objects still decoded; the budget is 0 unless the
-// platform sets one.
+// platform sets one. A picture that shares its pixels (an atlas page) with one still held costs
+// nothing to keep; one that alone keeps a page alive costs the whole page.
 class TextureCache {
 public:
     explicit TextureCache(Engine& engine) : engine_(engine) {}

@@ -47,11 +47,32 @@ public:
     // Gives decoded pictures their GPU copies through `context`, for at most `budget` seconds.
     void uploadSome(const std::shared_ptr<RenderContext>& context, double budget);
 
+    // The manifest of the baked atlases, in the asset folder: a picture it lists loads as its
+    // region of an atlas page. Without it (or for a page that cannot be loaded) every picture
+    // loads from its own file.
+    static constexpr const char* kAtlasManifest = "atlases.txt";
+
 private:
+    struct Region {
+        std::string page;
+        int x, y, width, height;
+    };
+    struct AtlasPage {
+        int width = 0, height = 0;
+        std::weak_ptr<SdlTexture> loaded;  // alive while any of its regions is
+        bool broken = false;               // tried and failed: its pictures load one by one
+    };
+    void readManifest();
+    std::shared_ptr<SdlTexture> atlasPage(const std::string& file);
+    // A picture from its own file; null (reported when `report`) when it cannot be loaded.
+    std::shared_ptr<SdlTexture> loadPicture(const std::string& file, bool report);
+
     eng::Engine& engine_;
     std::string dir_;
     std::unique_ptr<PictureDecoder> decoder_;
     std::shared_ptr<GlyphAtlas> glyphs_;  // every font's glyphs, on shared pages
+    std::map<std::string, Region> regions_;
+    std::map<std::string, AtlasPage> pages_;
 };
 
 }  // namespace plat

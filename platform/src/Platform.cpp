@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "eng/Director.h"
 #include "eng/Events.h"
@@ -156,6 +159,12 @@ public:
         // the same activity then finds its background and most objects ready instead of
         // decoding them again, and the memory they keep stays bounded.
         engine_.textures().setIdleBudget(size_t{20} << 20);
+#ifdef __GLIBC__
+        // Pictures are big blocks: each gets a mapping of its own, so that freeing one gives its
+        // memory back. Left alone, glibc raises this threshold to the largest block freed so far
+        // (an atlas page), and the pictures after it fragment the heap instead.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
         engine_.setRenderer(renderer_.get());
         engine_.setHost(std::make_unique<DesktopHost>(engine_));
         if (options_.audio) {

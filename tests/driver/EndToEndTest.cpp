@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,28 @@ TEST_F(EndToEnd, TheAutoplayFindsEveryAssetAndPlaysEveryActivity) {
     }
     const auto missing = only(linesOf(readFile(trace)), {"missing"});
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
+}
+
+// Every scene's pictures come from a few atlas pages and its text from the glyph atlas, so a
+// frame is a handful of GL draws: the renderer counts the runs of quads that share a texture and
+// blend mode (SDL merges each into one draw) in the frame of each picture the autoplay takes.
+TEST_F(EndToEnd, EveryScenesFrameIsAHandfulOfBatches) {
+    const fs::path log = dir / "frames.log", out = dir / "out.txt";
+    const std::string cmd = "cd '" + dir.string() + "' && ZUVA_FRAME_LOG='" + log.string() + "' '" + ZUVA_EXE +
+                            "' --autoplay 3 --seed 1 --screenshots shots > '" + out.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(out);
+    constexpr long kBudget = 10;
+    std::set<std::string> scenes;
+    for (const std::string& line : linesOf(readFile(log))) {
+        char file[512], scene[128];
+        long calls = 0, batches = 0;
+        if (std::sscanf(line.c_str(), "picture %511s %127s %ld %ld", file, scene, &calls, &batches) != 4) continue;
+        scenes.insert(scene);
+        EXPECT_GT(calls, batches) << scene << ": nothing merged";
+        EXPECT_LE(batches, kBudget) << scene << " in " << file;
+    }
+    EXPECT_EQ(scenes.size(), 17u) << "the three screens and the fourteen activities";
 }
 
 }  // namespace

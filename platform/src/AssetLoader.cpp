@@ -167,7 +167,8 @@ void AssetLoader::decodeAhead(bool on) {
 
 void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, double budget) {
     if (!decoder_ || decoder_->pending() == 0) return;
-    decoder_->uploadSome([&](SdlTexture& t) { t.textureFor(context); }, budget);
+    // Bands of a quarter of a megabyte: a software GL takes one in about a millisecond.
+    decoder_->uploadSome([&](SdlTexture& t) { return t.uploadSome(context, 256 * 1024); }, budget);
 #ifdef __GLIBC__
     // The decoded pictures were freed as they went up; a burst of them leaves the heap with
     // megabytes it will not give back by itself.

@@ -94,14 +94,14 @@ void PictureDecoder::work() {
 
 void PictureDecoder::track(const std::shared_ptr<SdlTexture>& texture) { tracked_.push_back(texture); }
 
-int PictureDecoder::uploadSome(const std::function<void(SdlTexture&)>& upload, double budget) {
+int PictureDecoder::uploadSome(const std::function<bool(SdlTexture&)>& upload, double budget) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     int uploaded = 0;
     for (auto it = tracked_.begin(); it != tracked_.end();) {
         if (static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget) break;
         std::shared_ptr<SdlTexture> tex = it->lock();
-        if (!tex || !tex->decoding()) {
+        if (!tex || !tex->pendingUpload()) {
             it = tracked_.erase(it);
             continue;
         }
@@ -109,7 +109,8 @@ int PictureDecoder::uploadSome(const std::function<void(SdlTexture&)>& upload, d
             ++it;
             continue;
         }
-        upload(*tex);
+        // A picture part way up comes round again while the budget lasts.
+        if (!upload(*tex)) continue;
         ++uploaded;
         it = tracked_.erase(it);
     }

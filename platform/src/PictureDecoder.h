@@ -52,9 +52,10 @@ public:
     std::shared_ptr<DecodeJob> submit(const std::string& path);
     // Remembers the texture so that uploadSome() gives it its GPU copy once decoded.
     void track(const std::shared_ptr<SdlTexture>& texture);
-    // Uploads decoded pictures through `upload` until `budget` seconds have gone; returns how
-    // many it uploaded. Pictures still decoding wait for a later frame.
-    int uploadSome(const std::function<void(SdlTexture&)>& upload, double budget);
+    // Uploads decoded pictures through `upload` (which says whether the picture is all up)
+    // until `budget` seconds have gone; returns how many it finished. Pictures still decoding
+    // wait for a later frame.
+    int uploadSome(const std::function<bool(SdlTexture&)>& upload, double budget);
     size_t pending() const { return tracked_.size(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "plat/sdl/SdlTexture.h"
 
+#include <algorithm>
+
 #include "PictureDecoder.h"
 
 namespace plat {
@@ -106,6 +108,7 @@ bool SdlTexture::atLargest() const { return largest_ > 0 && getWidth() >= larges
 
 SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& context) {
     if (auto current = context_.lock(); current == context && texture_ && !resized_) {
+        if (partlyUp()) uploadRows(surface_->h);  // drawn before its last band
         if (dirty_.w > 0 && surface_) {
             const auto* from =
                 static_cast<const Uint8*>(surface_->pixels) + dirty_.y * surface_->pitch + dirty_.x * 4;
@@ -124,14 +127,49 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
     if (context->gpu) opaque_ = allOpaque(surface_.get());
     texture_.reset(SDL_CreateTextureFromSurface(context->renderer, surface_.get()));
     if (texture_) {
-        SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_BLEND);
-        // Pictures are drawn scaled to the window's pixels (a high-DPI one too): filter them
-        // smoothly, whatever the global hint says.
-        SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
+        dress();
+        uploadedRows_ = surface_->h;
         // A page that can still grow keeps its pixels to grow from.
         if (!keepPixels_ && (largest_ == 0 || atLargest())) surface_.reset();
     }
     return texture_.get();
+}
+
+void SdlTexture::dress() {
+    SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_BLEND);
+    // Pictures are drawn scaled to the window's pixels (a high-DPI one too): filter them
+    // smoothly, whatever the global hint says.
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeLinear);
+}
+
+void SdlTexture::uploadRows(int rows) {
+    rows = std::min(rows, surface_->h - uploadedRows_);
+    const SDL_Rect band{0, uploadedRows_, surface_->w, rows};
+    SDL_UpdateTexture(texture_.get(), &band,
+                      static_cast<const Uint8*>(surface_->pixels) + uploadedRows_ * surface_->pitch, surface_->pitch);
+    uploadedRows_ += rows;
+    if (!partlyUp() && !keepPixels_) surface_.reset();
+}
+
+bool SdlTexture::uploadSome(const std::shared_ptr<RenderContext>& context, size_t bytes) {
+    if (largest_ > 0) {  // a page that grows goes up whole
+        textureFor(context);
+        return true;
+    }
+    if (!(texture_ && context_.lock() == context)) {
+        dropTexture();
+        context_ = context;
+        finishDecode();
+        uploadedRows_ = 0;
+        if (!context || !surface_) return true;
+        if (context->gpu) opaque_ = allOpaque(surface_.get());
+        texture_.reset(SDL_CreateTexture(context->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         surface_->w, surface_->h));
+        if (!texture_) return true;  // drawn, it tries again whole
+        dress();
+    }
+    if (partlyUp()) uploadRows(static_cast<int>(std::max<size_t>(1, bytes / static_cast<size_t>(surface_->pitch))));
+    return !partlyUp();
 }
 
 }  // namespace plat

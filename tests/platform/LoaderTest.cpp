@@ -91,6 +91,31 @@ TEST_F(DecodeAheadTest, APictureIsHeldOnceItsCopyIsMade) {
     EXPECT_TRUE(near(atDesign(100, 100), {10, 200, 30, 255}));
 }
 
+// A large picture goes up in bands over several frames; drawn part way, the rest goes up at once.
+TEST_F(DecodeAheadTest, APictureGoesUpInBandsAndDrawsWholeWhenDrawnPartWay) {
+    auto tex = pattern(64, 48);  // green top quarter, red left and blue right below
+    const auto& context = renderer().context();
+    EXPECT_FALSE(tex->uploadSome(context, 64 * 4 * 5));  // five rows
+    EXPECT_TRUE(tex->pendingUpload());
+    int bands = 1;
+    while (!tex->uploadSome(context, 64 * 4 * 5)) ++bands;
+    EXPECT_EQ(bands + 1, 10);  // 48 rows in bands of five
+    EXPECT_FALSE(tex->pendingUpload());
+    EXPECT_EQ(tex->surface(), nullptr);  // up whole: the renderer's copy is the only one
+    auto half = pattern(64, 48);
+    EXPECT_FALSE(half->uploadSome(context, 64 * 4 * 20));
+    for (auto* t : {tex.get(), half.get()}) {
+        layer()->removeAllChildren();
+        auto* s = layer()->addChild(eng::Sprite::createWithTexture(t == tex.get() ? tex : half));
+        s->setScale(4);
+        s->setPosition(512, 384);
+        draw();
+        EXPECT_TRUE(near(atDesign(512 - 100, 384 + 80), {0, 255, 0, 255})) << atDesign(512 - 100, 384 + 80);
+        EXPECT_TRUE(near(atDesign(512 - 100, 384 - 80), {255, 0, 0, 255})) << atDesign(512 - 100, 384 - 80);
+        EXPECT_TRUE(near(atDesign(512 + 100, 384 - 80), {0, 0, 255, 255})) << atDesign(512 + 100, 384 - 80);
+    }
+}
+
 TEST_F(DecodeAheadTest, SizesComeAtOnceAndBrokenBodiesDrawAsThePlaceholder) {
     static_cast<plat::AssetLoader&>(h_.engine.loader()).decodeAhead(true);
     writePng("good.png", 40, 30, {0, 0, 255, 255});

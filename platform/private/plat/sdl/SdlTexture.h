@@ -57,8 +57,17 @@ public:
     // The GPU copy for this renderer, made now if needed and still the texture's; null when the
     // upload failed.
     SDL_Texture* textureFor(const std::shared_ptr<RenderContext>& context);
+    // Uploads the next band of at most `bytes` of a decoded picture's pixels to this renderer's
+    // copy; true once the whole picture is up (or cannot go up). A large picture (an atlas
+    // page) thus goes up over several frames instead of stopping one.
+    bool uploadSome(const std::shared_ptr<RenderContext>& context, size_t bytes);
+    // Decoding, or part way up: what uploadSome() has still to do.
+    bool pendingUpload() const { return job_ != nullptr || partlyUp(); }
 
 private:
+    bool partlyUp() const { return texture_ && surface_ && uploadedRows_ < surface_->h; }
+    void uploadRows(int rows);
+    void dress();
     void finishDecode();
     void dropTexture();
     bool atLargest() const;
@@ -68,6 +77,7 @@ private:
     Replacement replacement_;
     TexturePtr texture_;
     bool keepPixels_ = false;
+    int uploadedRows_ = 0;  // of a picture going up in bands
     SDL_Rect dirty_{0, 0, 0, 0};  // written since the last upload
     bool resized_ = false;
     int largest_ = 0;  // a page's largest side; 0 for other pictures

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "drv/Autoplay.h"
@@ -71,8 +73,10 @@ public:
 
     // Null error on success.
     // `window`: played in a real window at the display's pace, drawn and shown frame by frame
-    // (the window benchmarks read its frame log); otherwise headless.
-    std::string setUp(const Invocation& inv, eng::Application& app, bool window = false) {
+    // (the window benchmarks read its frame log); otherwise headless. `picturesDir`: where the
+    // share saves its pictures; empty for the user's Pictures folder.
+    std::string setUp(const Invocation& inv, eng::Application& app, bool window = false,
+                      const std::string& picturesDir = {}) {
         engine_ = std::make_unique<eng::Engine>();
         if (inv.seed) engine_->setRandom(std::make_unique<eng::Random>(*inv.seed));
         plat::Options opt;
@@ -87,7 +91,7 @@ public:
         if (!window) platform_->setFrameDrawing(false);
         engine_->setAudio(std::make_unique<TracingAudio>(trace_));
         engine_->setAds(std::make_unique<TracingAds>(trace_, eng::makeLoggingAds(*engine_)));
-        engine_->setHost(std::make_unique<TracingHost>(trace_, std::make_unique<plat::DesktopHost>(*engine_)));
+        engine_->setHost(std::make_unique<TracingHost>(trace_, std::make_unique<plat::DesktopHost>(*engine_, picturesDir)));
         engine_->setObserver(&observer_);
         plat::Platform* p = platform_.get();
         session_ = std::make_unique<Session>(*engine_, app, trace_, [p](const std::string& path, std::string* why) {
@@ -133,14 +137,14 @@ std::string traceFailure(const Invocation& inv, const Trace& trace) {
 
 // Opens the trace, sets the game up and launches it, then hands it to `body`.
 int drive(const Invocation& inv, eng::Application& app,
-          const std::function<int(DrivenGame&)>& body, bool window = false) {
+          const std::function<int(DrivenGame&)>& body, bool window = false, const std::string& picturesDir = {}) {
     TraceFile traceFile;
     if (!traceFile.open(inv.trace)) {
         say("cannot write the trace " + inv.trace + ": " + std::strerror(errno));
         return 2;
     }
     DrivenGame game(traceFile.out);
-    if (std::string error = game.setUp(inv, app, window); !error.empty()) {
+    if (std::string error = game.setUp(inv, app, window, picturesDir); !error.empty()) {
         say(error);
         return 1;
     }
@@ -219,13 +223,25 @@ int runMonkey(Invocation inv, eng::Application& app) {
     options.events = inv.monkeyEvents;
     options.seed = *inv.seed;
     options.activity = inv.monkeyActivity;
-    return drive(inv, app, [&](DrivenGame& game) {
+    // The monkey presses the share button hundreds of times a run: its pictures go to a scratch
+    // folder that goes with the run, not into the user's Pictures. The share is still made and
+    // saved in full, so its path is exercised as a child gets it.
+    std::string scratch = (std::filesystem::temp_directory_path() / "zuva-monkey-shares-XXXXXX").string();
+    if (!::mkdtemp(scratch.data())) {
+        say("cannot make a scratch folder for the monkey's shares in " +
+            std::filesystem::temp_directory_path().string() + ": " + std::strerror(errno));
+        return 1;
+    }
+    const int code = drive(inv, app, [&](DrivenGame& game) {
         const MonkeyReport report = monkey(game.session(), options);
         game.trace().flush();
         std::fputs(describe(report, options).c_str(), stdout);
         std::fflush(stdout);
         return report.failure.empty() ? 0 : 1;
-    });
+    }, false, scratch);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return code;
 }
 
 int runAutoplay(const Invocation& inv, eng::Application& app) {

@@ -2,8 +2,9 @@
 
 #include <png.h>
 
+#include "eng/Skyline.h"
+
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -13,52 +14,19 @@ namespace zuva::bake {
 
 namespace {
 
-struct Segment {
-    int x, y, width;
-};
-
-// Skyline bottom-left: each rectangle goes where its top ends lowest, leftmost on a tie.
+// Packs the pictures, with their extruded edges, in `order` onto a page `pageWidth` wide.
 // Returns the page height, or -1 when something is wider than the page or the page grows past
 // the largest side.
 int skyline(int pageWidth, const std::vector<const Placed*>& order, std::map<const Placed*, std::pair<int, int>>& at) {
-    std::vector<Segment> sky{{0, 0, pageWidth}};
+    eng::Skyline sky;
+    sky.widen(pageWidth);
     int height = 0;
     for (const Placed* p : order) {
         const int w = p->width + 2 * kAtlasExtrude, h = p->height + 2 * kAtlasExtrude;
-        int bestTop = INT_MAX, bestX = 0, bestY = 0;
-        size_t bestI = 0;
-        for (size_t i = 0; i < sky.size(); ++i) {
-            const int x = sky[i].x;
-            if (x + w > pageWidth) break;
-            int y = 0;
-            for (size_t j = i; j < sky.size() && sky[j].x < x + w; ++j) y = std::max(y, sky[j].y);
-            if (y + h < bestTop) {
-                bestTop = y + h;
-                bestX = x;
-                bestY = y;
-                bestI = i;
-            }
-        }
-        if (bestTop == INT_MAX || bestTop > kAtlasMaxSide) return -1;
-        at[p] = {bestX, bestY};
-        height = std::max(height, bestTop);
-        // The new top replaces the segments under it; a segment sticking out on the right keeps
-        // its remainder.
-        std::vector<Segment> next(sky.begin(), sky.begin() + static_cast<long>(bestI));
-        next.push_back({bestX, bestTop, w});
-        for (size_t j = bestI; j < sky.size(); ++j) {
-            const int end = sky[j].x + sky[j].width;
-            if (end <= bestX + w) continue;
-            const int start = std::max(sky[j].x, bestX + w);
-            next.push_back({start, sky[j].y, end - start});
-        }
-        sky.clear();
-        for (const Segment& s : next) {
-            if (!sky.empty() && sky.back().y == s.y)
-                sky.back().width += s.width;
-            else
-                sky.push_back(s);
-        }
+        const auto spot = sky.place(w, h, kAtlasMaxSide);
+        if (!spot) return -1;
+        at[p] = {spot->x, spot->y};
+        height = std::max(height, spot->y + h);
     }
     return height;
 }

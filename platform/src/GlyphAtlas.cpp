@@ -32,49 +32,6 @@ SurfacePtr withBorder(SDL_Surface* rgba) {
 
 }  // namespace
 
-bool GlyphAtlas::place(Page& page, int w, int h, int width, int height, SDL_Point& at) {
-    // Skyline packing: the glyph goes where the taken part of the page is shallowest across its
-    // width, leftmost first. Glyphs of many sizes pack close, and a page grows only when none
-    // fits, however few glyphs of each size there are.
-    std::vector<Segment>& sky = page.skyline;
-    const int end = sky.empty() ? 0 : sky.back().x + sky.back().width;
-    if (end < width) sky.push_back({end, 0, width - end});  // the page grew wider
-    int bestY = height, bestX = -1;
-    for (size_t i = 0; i < sky.size() && sky[i].x + w <= width; ++i) {
-        int y = 0;
-        for (size_t j = i; j < sky.size() && sky[j].x < sky[i].x + w; ++j) y = std::max(y, sky[j].y);
-        if (y + h <= height && (bestX < 0 || y < bestY)) {
-            bestY = y;
-            bestX = sky[i].x;
-        }
-    }
-    if (bestX < 0) return false;
-    at = {bestX, bestY};
-    // The columns under the glyph now end below it. The glyph starts where a segment starts,
-    // so the segments it covers are that one and the next few, the last maybe in part.
-    std::vector<Segment> next;
-    next.reserve(sky.size() + 2);
-    const int x0 = bestX, x1 = bestX + w;
-    for (const Segment& s : sky) {
-        const int s1 = s.x + s.width;
-        if (s1 <= x0 || s.x >= x1) {
-            next.push_back(s);
-            continue;
-        }
-        if (s.x == x0) next.push_back({x0, bestY + h, w});
-        if (s1 > x1) next.push_back({x1, s.y, s1 - x1});
-    }
-    // Neighbours at the same depth become one.
-    sky.clear();
-    for (const Segment& s : next) {
-        if (!sky.empty() && sky.back().y == s.y && sky.back().x + sky.back().width == s.x)
-            sky.back().width += s.width;
-        else
-            sky.push_back(s);
-    }
-    return true;
-}
-
 GlyphAtlas::Page* GlyphAtlas::startPage() {
     auto texture = SdlTexture::page("glyphs#" + std::to_string(started_), limits_.firstSide, limits_.firstSide,
                                     limits_.largestSide);
@@ -101,7 +58,11 @@ std::shared_ptr<eng::TextureRegion> GlyphAtlas::add(const std::string& name, SDL
     SDL_Point at{};
     while (page) {
         const int width = page->texture->getWidth(), height = page->texture->getHeight();
-        if (place(*page, w, h, width, height, at)) break;
+        page->skyline.widen(width);
+        if (const auto spot = page->skyline.place(w, h, height)) {
+            at = {spot->x, spot->y};
+            break;
+        }
         if (height < limits_.largestSide) {
             // Twice the area each step, wider first: a page stays near what its glyphs need.
             const int wider = std::min(width * 2, limits_.largestSide);

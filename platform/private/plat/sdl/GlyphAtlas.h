@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include "eng/Resources.h"
+#include "eng/Skyline.h"
 #include "plat/sdl/Owned.h"
 #include "plat/sdl/SdlTexture.h"
 
@@ -55,17 +56,11 @@ public:
     const Limits& limits() const { return limits_; }
 
 private:
-    // The skyline: how far down the page is taken, a run of columns at a time, left to right.
-    struct Segment {
-        int x, y, width;
-    };
     struct Page {
         std::shared_ptr<SdlTexture> texture;
-        std::vector<Segment> skyline;
+        eng::Skyline skyline;  // what of the page is taken
         unsigned long lastUse = 0;
     };
-    // A w x h space on the page, or false.
-    static bool place(Page& page, int w, int h, int width, int height, SDL_Point& at);
     Page* startPage();
     void letGoOldest();
 

@@ -111,6 +111,10 @@ int main() {
     const bool driven = !seed.empty();
     if (driven) engine.setRandom(std::make_unique<eng::Random>(std::strtoull(seed.c_str(), nullptr, 10)));
 
+    // `?framelog=1`: the desktop's frame log (ZUVA_FRAME_LOG), a line per frame on the page's
+    // console, for the browser's figures.
+    if (!driven && query("framelog") == "1") setenv("ZUVA_FRAME_LOG", "/dev/stdout", 1);
+
     plat::Options opt;
     const eng::Size size = pageSize();
     opt.width = static_cast<int>(size.width);

@@ -237,7 +237,7 @@ public:
     // scene for drawing; the frame is first reduced to a digest, and drawn and presented only
     // when that differs from the last frame shown (or the window asked for a fresh picture): a
     // screen at rest shows what it showed, and the display keeps it at no cost.
-    void stepAndPresent(double dt) {
+    void stepAndPresent(double dt) override {
         const double start = seconds();
         const bool was = renderer_->frameDrawing();
         renderer_->setFrameDrawing(false);

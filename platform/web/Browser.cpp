@@ -12,6 +12,7 @@
 
 #include "eng/Events.h"
 #include "plat/DesktopHost.h"
+#include "plat/FramePacer.h"
 
 namespace plat::web {
 
@@ -21,18 +22,15 @@ namespace {
 struct Page {
     eng::Application* app = nullptr;
     FrameFn frame;
-    double last = 0;
+    // The game's frames on the browser's animation frames: those come at the display's rate
+    // (120 or 144 a second on many tablets and monitors), the game's interval is 1/60 s.
+    FramePacer pacer{1.0 / 60};
     bool hidden = false;
     bool shownFirst = false;
 };
 Page page;
 
-void onFrame() {
-    const double now = emscripten_get_now();
-    const double dt = page.last == 0 ? 1.0 / 60.0 : (now - page.last) / 1000.0;
-    page.last = now;
-    page.frame(dt);
-}
+void onFrame() { page.frame(emscripten_get_now() / 1000.0); }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (!page.app) return EM_FALSE;
@@ -41,9 +39,20 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     page.hidden = hidden;
     if (hidden) {
         page.app->applicationDidEnterBackground();
+        // The music is silenced, but SDL's audio would go on mixing (and decoding it) some 40
+        // times a second in a tab nobody looks at: the page's sound stops with it.
+        EM_ASM({
+            const ctx = Module.SDL2 && Module.SDL2.audioContext;
+            if (ctx && ctx.state === 'running') { ctx.suspend(); Module.zuvaSuspendedAudio = true; }
+        });
     } else {
+        EM_ASM({
+            const ctx = Module.SDL2 && Module.SDL2.audioContext;
+            if (ctx && Module.zuvaSuspendedAudio) ctx.resume();
+            Module.zuvaSuspendedAudio = false;
+        });
         page.app->applicationWillEnterForeground();
-        page.last = 0;  // the time away is not a step of the game
+        page.pacer.restart();  // the time away is not a step of the game
     }
     return EM_FALSE;
 }
@@ -80,16 +89,18 @@ void runGame(eng::Engine& engine, Platform& platform, eng::Application& app) {
         engine.log("the game did not start");
         return;
     }
-    // The step only walks the scene; present() draws it once, then shows it.
-    platform.setFrameDrawing(false);
     Platform* p = &platform;
-    runFrames(app, [p, &engine, &app](double dt) {
+    runFrames(app, [p, &engine, &app](double now) {
         if (!p->pollEvents(app) || engine.director().hasEnded()) {
             emscripten_cancel_main_loop();
             return;
         }
-        engine.stepFrame(std::min(0.1, dt));
-        p->present();
+        // An animation frame before the game's frame is due passes with nothing done; a due
+        // one is stepped, and drawn only when it differs from what the canvas shows (a canvas
+        // not drawn in an animation frame keeps its picture).
+        page.pacer.setInterval(engine.director().getAnimationInterval());
+        if (page.pacer.waitBefore(now) > 0) return;
+        p->stepAndPresent(page.pacer.startFrame(now));
         if (!page.shownFirst) {
             page.shownFirst = true;
             // The page waits for this to fetch the rest of the pictures and sounds.

@@ -13,8 +13,8 @@
 
 namespace plat::web {
 
-// What one animation frame does; it gets the measured time since the last one in seconds.
-using FrameFn = std::function<void(double dt)>;
+// What one animation frame does; it gets the time of the frame in seconds.
+using FrameFn = std::function<void(double now)>;
 
 // Hands `frame` to the browser's animation loop and returns to the page; never comes back.
 // The page's visibility is the app's background and foreground (a hidden tab draws nothing
@@ -25,8 +25,9 @@ void runFrames(eng::Application& app, FrameFn frame);
 // run by someone else (runFrames does this itself).
 void watchVisibility(eng::Application& app);
 
-// The windowed game: events, a step of the measured time (at most 0.1 s, as on the desktop),
-// a present, once per animation frame.
+// The windowed game: events on every animation frame; once per frame interval (not the
+// display's rate), a step of the measured time (at most 0.1 s, as on the desktop), drawn and
+// shown when it changed.
 void runGame(eng::Engine& engine, Platform& platform, eng::Application& app);
 
 // The host calls the page offers: the share call hands the picture to the person as a

@@ -2,10 +2,11 @@
 // events on the page, a frame of 1/60 s at a time. Each script of the driver runs twice, here
 // and in the native `zuva --headless`, with the same seed; the two traces must be the same line
 // for line (the same events at the same virtual times). Screenshots are taken where the script
-// asks for them, and each must show a drawn screen, not a blank canvas.
+// asks for them, and each must show a drawn screen, not a blank canvas. Then the game's own
+// loop runs undriven with the browser's frame rate unlimited: it must keep to its frame interval.
 //
 //   node web-test.mjs --web DIR --native ZUVA --out DIR [--seed N] SCRIPT...
-// Prints one line a script and a closing "N passed, N failed".
+// Prints one line a script, a closing "N passed, N failed", and the loop's line.
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -225,6 +226,42 @@ for (const script of opt.scripts) {
   }
 }
 await browser.close();
-server.close();
 console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+
+// ---- the game's own loop, not driven: its frames come at the game's interval ----
+// With the browser's frame rate unlimited, animation frames come as fast as the machine makes
+// them, as on a fast display; the game must still step (and draw) at most 60 frames a second.
+// Its frame log (`?framelog=1`) says which animation frames it stepped. A busy machine can only
+// lower the count, never raise it.
+async function loopCheck() {
+  const b = await puppeteer.launch({ executablePath: opt.chromium, headless: true,
+    args: [...chromeArgs, '--disable-frame-rate-limit', '--disable-gpu-vsync'], defaultViewport: { width: W, height: H } });
+  try {
+    const [page] = await b.pages();
+    await page.evaluateOnNewDocument(() => {
+      const seen = (window.zuvaLoop = { animationFrames: 0, stepped: 0 });
+      const raf = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (cb) => raf((ts) => { seen.animationFrames++; cb(ts); });
+      const log = console.log.bind(console);
+      console.log = (...a) => { if (/^[0-9.]+ [0-9.]+ \S+ \d+ \d+ /.test(String(a[0]))) seen.stepped++; else log(...a); };
+    });
+    await page.goto(base + 'index.html?framelog=1');
+    await page.waitForFunction('window.zuvaMarks && window.zuvaMarks.frame !== undefined', { timeout: 60000 });
+    await new Promise((r) => setTimeout(r, 1000));
+    const at = () => page.evaluate(() => ({ ...window.zuvaLoop, t: performance.now() }));
+    const a = await at();
+    await new Promise((r) => setTimeout(r, 3000));
+    const z = await at();
+    const secs = (z.t - a.t) / 1000, stepped = z.stepped - a.stepped, frames = z.animationFrames - a.animationFrames;
+    const most = Math.ceil(secs * 60 * 1.05) + 2;
+    const line = `${stepped} frames stepped in ${secs.toFixed(1)} s among ${frames} animation frames (at most ${most})`;
+    if (stepped > 0 && stepped <= most) { console.log(`ok    the game's own loop: ${line}`); return true; }
+    console.log(`FAIL  the game's own loop: ${line}`);
+    return false;
+  } finally {
+    await b.close();
+  }
+}
+const loopOk = await loopCheck();
+server.close();
+process.exit(failed || !loopOk ? 1 : 0);

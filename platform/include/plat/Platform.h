@@ -79,6 +79,10 @@ public:
     // a window, for its frame times): the window's events taken, a wait until the frame is due,
     // then a step of `dt` drawn and shown as run() does it. Headless: the step alone.
     virtual void paceFrame(double dt) = 0;
+    // One frame for a loop that paces itself (the browser's animation frames, after
+    // pollEvents): a step of `dt`, then the frame drawn and shown only when it differs from the
+    // one on the screen, as run() does it. No wait: the caller knows when the frame is due.
+    virtual void stepAndPresent(double dt) = 0;
 
     // Headless: when off, frames are not drawn (the scene walk still happens), which makes a
     // run much faster; captures (render-to-texture) still work.

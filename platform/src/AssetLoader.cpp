@@ -160,8 +160,8 @@ std::string AssetLoader::pathOf(const std::string& file) const {
     return dir_.back() == '/' ? dir_ + file : dir_ + "/" + file;
 }
 
-void AssetLoader::decodeAhead(bool on) {
-    if (on && !decoder_) decoder_ = std::make_unique<PictureDecoder>();
+void AssetLoader::decodeAhead(bool on, int workers) {
+    if (on && !decoder_) decoder_ = std::make_unique<PictureDecoder>(workers);
     if (!on) decoder_.reset();
 }
 

@@ -13,6 +13,7 @@ bool DecodeJob::done() const {
 }
 
 SurfacePtr DecodeJob::take(std::string* why) {
+    if (runWhenTaken_ && !done()) run();
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [this] { return done_; });
     SurfacePtr s = std::move(surface_);
@@ -67,7 +68,9 @@ PictureDecoder::~PictureDecoder() {
 std::shared_ptr<DecodeJob> PictureDecoder::submit(const std::string& path) {
     auto job = std::make_shared<DecodeJob>(path);
     if (threads_.empty()) {
-        job->run();  // no worker could be started: decode here and now
+        // No worker: the frames decode it, a few a frame, unless it is drawn first.
+        job->runWhenTaken();
+        queue_.push_back(job);
         return job;
     }
     {
@@ -97,9 +100,16 @@ void PictureDecoder::track(const std::shared_ptr<SdlTexture>& texture) { tracked
 int PictureDecoder::uploadSome(const std::function<bool(SdlTexture&)>& upload, double budget) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget; };
+    // With no worker, the queue is this thread's alone.
+    for (bool first = true; threads_.empty() && !queue_.empty() && (first || !spent()); first = false) {
+        const std::shared_ptr<DecodeJob> job = std::move(queue_.front());
+        queue_.pop_front();
+        if (job.use_count() > 1 && !job->done()) job->run();  // else its picture is gone
+    }
     int uploaded = 0;
     for (auto it = tracked_.begin(); it != tracked_.end();) {
-        if (static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget) break;
+        if (spent()) break;
         std::shared_ptr<SdlTexture> tex = it->lock();
         if (!tex || !tex->pendingUpload()) {
             it = tracked_.erase(it);

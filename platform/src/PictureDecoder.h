@@ -3,6 +3,10 @@
 // pictures decode. A picture's size comes at once from its file's header (the scene lays
 // itself out with it); its pixels follow on a worker. The window uploads finished pictures a few
 // per frame (uploadSome), and a picture drawn before its turn waits for its own decode only.
+// With no worker (a browser's page has no threads, and SDL may fail to start them), pictures
+// decode on the loop's thread instead: in uploadSome's budget, one frame after another, or when
+// one is drawn first. A scene that asks for many pictures at once then does not stop a frame to
+// decode them all.
 
 #include <condition_variable>
 #include <deque>
@@ -28,13 +32,18 @@ public:
     DecodeJob& operator=(const DecodeJob&) = delete;
 
     bool done() const;
-    // Waits for the decode; the RGBA pixels, or null with *why set.
+    // Waits for the decode (or, for a job no worker will run, decodes it now); the RGBA pixels,
+    // or null with *why set.
     SurfacePtr take(std::string* why);
     void run();  // on a worker
     void cancel(const std::string& why);  // a decode that will never run
 
+    // A job of a decoder with no worker: whoever takes it first decodes it.
+    void runWhenTaken() { runWhenTaken_ = true; }
+
 private:
     std::string path_;
+    bool runWhenTaken_ = false;
     mutable std::mutex mutex_;
     std::condition_variable finished_;
     bool done_ = false;
@@ -44,7 +53,7 @@ private:
 
 class PictureDecoder {
 public:
-    explicit PictureDecoder(int workers = 2);
+    explicit PictureDecoder(int workers = 2);  // 0: decoded on the loop's thread, as above
     ~PictureDecoder();
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -54,7 +63,8 @@ public:
     void track(const std::shared_ptr<SdlTexture>& texture);
     // Uploads decoded pictures through `upload` (which says whether the picture is all up)
     // until `budget` seconds have gone; returns how many it finished. Pictures still decoding
-    // wait for a later frame.
+    // wait for a later frame. With no worker it first decodes waiting pictures, in the order
+    // they came, while the budget lasts (at least one a call).
     int uploadSome(const std::function<bool(SdlTexture&)>& upload, double budget);
     size_t pending() const { return tracked_.size(); }
 

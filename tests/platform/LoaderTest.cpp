@@ -91,6 +91,32 @@ TEST_F(DecodeAheadTest, APictureIsHeldOnceItsCopyIsMade) {
     EXPECT_TRUE(near(atDesign(100, 100), {10, 200, 30, 255}));
 }
 
+// With no worker (a browser's page), a scene's pictures do not all decode in the frame that asks
+// for them: each decodes in a later frame's upload budget, or when drawn first.
+TEST_F(DecodeAheadTest, WithNoWorkerPicturesDecodeOneAFrameOrWhenDrawn) {
+    auto& loader = static_cast<plat::AssetLoader&>(h_.engine.loader());
+    loader.decodeAhead(true, 0);
+    const eng::Color4B colours[] = {{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255}};
+    std::vector<std::shared_ptr<eng::Texture>> held;
+    for (int i = 0; i < 3; ++i) {
+        writePng("p" + std::to_string(i) + ".png", 40, 30, colours[i]);
+        held.push_back(h_.engine.loader().loadTexture("p" + std::to_string(i) + ".png"));
+    }
+    const auto decoded = [&](int i) { return static_cast<plat::SdlTexture&>(*held[i]).decoded(); };
+    EXPECT_FALSE(decoded(0) || decoded(1) || decoded(2));
+    // The budget is spent at once: one picture a call, in the order they were asked for.
+    loader.uploadSome(renderer().context(), 0);
+    EXPECT_TRUE(decoded(0));
+    EXPECT_FALSE(decoded(1) || decoded(2));
+    // Drawn before its turn: decoded there and then, and drawn whole.
+    auto* s = layer()->addChild(eng::Sprite::createWithTexture(held[2]));
+    s->setPosition(100, 100);
+    draw();
+    EXPECT_TRUE(near(atDesign(100, 100), colours[2]));
+    loader.uploadSome(renderer().context(), 0);
+    EXPECT_TRUE(decoded(1));
+}
+
 // A large picture goes up in bands over several frames; drawn part way, the rest goes up at once.
 TEST_F(DecodeAheadTest, APictureGoesUpInBandsAndDrawsWholeWhenDrawnPartWay) {
     auto tex = pattern(64, 48);  // green top quarter, red left and blue right below

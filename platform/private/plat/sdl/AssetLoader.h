@@ -42,8 +42,10 @@ public:
 
     // On: PNG pictures come with their size at once and decode on worker threads; a picture
     // whose body turns out broken draws as the placeholder and is reported when first drawn.
-    // Off (the default, and headless): each picture decodes when it is asked for.
-    void decodeAhead(bool on);
+    // Off (the default, and headless): each picture decodes when it is asked for. With no
+    // worker (`workers` 0, or none could start, as in a browser) the pixels decode on this
+    // thread in uploadSome's budget, or when the picture is first drawn.
+    void decodeAhead(bool on, int workers = 2);
     // Gives decoded pictures their GPU copies through `context`, for at most `budget` seconds.
     void uploadSome(const std::shared_ptr<RenderContext>& context, double budget);
 

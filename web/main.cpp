@@ -6,6 +6,10 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -96,6 +100,11 @@ EMSCRIPTEN_KEEPALIVE int zuva_command(const char* text, int lineNumber) {
     if (!ok) std::fprintf(stderr, "script:%d: %s\n", lineNumber, why.c_str());
     return ok ? 0 : 1;
 }
+
+// Bytes of the wasm heap in use (malloc's blocks), and its top (what the heap has ever reached):
+// the page's memory figures. The heap itself never shrinks.
+EMSCRIPTEN_KEEPALIVE double zuva_heap_in_use() { return static_cast<double>(mallinfo().uordblks); }
+EMSCRIPTEN_KEEPALIVE double zuva_heap_top() { return static_cast<double>(reinterpret_cast<uintptr_t>(sbrk(0))); }
 
 // The virtual clock of the driven game, in frames.
 EMSCRIPTEN_KEEPALIVE double zuva_frames() { return game && game->session ? static_cast<double>(game->session->frames()) : -1; }

@@ -1,10 +1,11 @@
 // The browser build's figures, each beside the same figure of a bare SDL2 program built with
 // the same compiler, flags and libraries (bare.c): time to the first frame (for the game, the
 // home screen) on loopback and on an emulated fast 4G link, the files' sizes plain and
-// compressed, and the time of one frame in a busy scene.
+// compressed, and the time of one frame in a busy scene; then the screens walked by taps, each
+// beside the bare program (screens.mjs: CPU, a hidden tab, scene changes, draws, memory).
 //
-//   node bench.mjs --web DIR --bare DIR --chromium PATH [--runs N]
-// Prints a Markdown table for docs/WEB.md.
+//   node bench.mjs --web DIR --bare DIR --chromium PATH [--runs N] [--screen-runs N] [--only loads|scenes]
+// Prints Markdown tables for docs/WEB.md.
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -12,23 +13,31 @@ import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 
 import { serve } from '../serve.mjs';
+import { screens } from './screens.mjs';
 
 const require = createRequire(process.env.ZUVA_NODE_MODULES + '/');
 const puppeteer = require('puppeteer-core');
 
 const args = process.argv.slice(2);
-const opt = { runs: 5 };
+const opt = { runs: 5, screenRuns: 1 };
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--web') opt.web = args[++i];
   else if (args[i] === '--bare') opt.bare = args[++i];
   else if (args[i] === '--chromium') opt.chromium = args[++i];
   else if (args[i] === '--runs') opt.runs = Number(args[++i]);
+  // --only loads|scenes: one half of the figures (the loading and sizes, or the screens).
+  else if (args[i] === '--only') opt.only = args[++i];
+  // --screen-runs N: walks of the screens, each beside the bare program (1).
+  else if (args[i] === '--screen-runs') opt.screenRuns = Number(args[++i]);
 }
+const want = (part) => !opt.only || opt.only === part;
 
 const root = process.getuid && process.getuid() === 0;
-const browser = await puppeteer.launch({ executablePath: opt.chromium, headless: true,
-  args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio', ...(root ? ['--no-sandbox'] : [])],
-  defaultViewport: { width: 1280, height: 720 } });
+const chromeArgs = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
+  ...(root ? ['--no-sandbox'] : [])];
+const launch = (extra = []) => puppeteer.launch({ executablePath: opt.chromium, headless: true,
+  args: [...chromeArgs, ...extra], defaultViewport: { width: 1280, height: 720 } });
+const browser = await launch();
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
@@ -79,37 +88,42 @@ const bareUrl = `http://127.0.0.1:${bare.address().port}/bare.html`;
 const fast4g = puppeteer.PredefinedNetworkConditions['Fast 4G'];
 
 const rows = [];
-const localGame = await firstFrame(webUrl), localBare = await firstFrame(bareUrl);
-rows.push(['first frame (the home screen), loopback', ms(localGame), ms(localBare), ratio(localGame, localBare)]);
-const netGame = await firstFrame(webUrl, fast4g), netBare = await firstFrame(bareUrl, fast4g);
-rows.push(['first frame (the home screen), emulated fast 4G', ms(netGame), ms(netBare), ratio(netGame, netBare)]);
-const netAll = await firstFrame(webUrl, fast4g, 'rest');
-rows.push(['everything loaded (the cover\'s play button lights up), emulated fast 4G', ms(netAll), ms(netBare), ratio(netAll, netBare)]);
+if (want('loads')) {
+  const localGame = await firstFrame(webUrl), localBare = await firstFrame(bareUrl);
+  rows.push(['first frame (the home screen), loopback', ms(localGame), ms(localBare), ratio(localGame, localBare)]);
+  const netGame = await firstFrame(webUrl, fast4g), netBare = await firstFrame(bareUrl, fast4g);
+  rows.push(['first frame (the home screen), emulated fast 4G', ms(netGame), ms(netBare), ratio(netGame, netBare)]);
+  const netAll = await firstFrame(webUrl, fast4g, 'rest');
+  rows.push(['everything loaded (the cover\'s play button lights up), emulated fast 4G', ms(netAll), ms(netBare), ratio(netAll, netBare)]);
 
-const steps = 300;
-const gameFrame = await frameTime(webUrl + '?seed=1', 'window.zuvaReady === true', `(() => {
-  Module.ccall('zuva_command', 'number', ['string', 'number'], ['wait 4', 1]);
-  const t = performance.now(); for (let i = 0; i < ${steps}; i++) Module._zuva_step(1);
-  return (performance.now() - t) / ${steps}; })()`);
-const bareFrame = await frameTime(bareUrl, 'window.zuvaMarks && window.zuvaMarks.frame !== undefined', `(() => {
-  const t = performance.now(); for (let i = 0; i < ${steps}; i++) Module._bare_frame();
-  return (performance.now() - t) / ${steps}; })()`);
-rows.push(['one frame stepped and drawn, main thread (the home screen, its particles running)', us(gameFrame), us(bareFrame), ratio(gameFrame, bareFrame)]);
+  const steps = 300;
+  const gameFrame = await frameTime(webUrl + '?seed=1', 'window.zuvaReady === true', `(() => {
+    Module.ccall('zuva_command', 'number', ['string', 'number'], ['wait 4', 1]);
+    const t = performance.now(); for (let i = 0; i < ${steps}; i++) Module._zuva_step(1);
+    return (performance.now() - t) / ${steps}; })()`);
+  const bareFrame = await frameTime(bareUrl, 'window.zuvaMarks && window.zuvaMarks.frame !== undefined', `(() => {
+    const t = performance.now(); for (let i = 0; i < ${steps}; i++) Module._bare_frame();
+    return (performance.now() - t) / ${steps}; })()`);
+  rows.push(['one frame stepped and drawn, main thread (the home screen, its particles running)', us(gameFrame), us(bareFrame), ratio(gameFrame, bareFrame)]);
 
-for (const [name, game, ref] of [['.wasm', 'zuva.wasm', 'bare.wasm'], ['.js', 'zuva.js', 'bare.js']]) {
-  const g = path.join(opt.web, game), b = path.join(opt.bare, ref);
-  rows.push([`${name} size`, kb(size(g)), kb(size(b)), ratio(size(g), size(b))]);
-  rows.push([`${name} size, gzip -9`, kb(gz(g)), kb(gz(b)), ratio(gz(g), gz(b))]);
+  for (const [name, game, ref] of [['.wasm', 'zuva.wasm', 'bare.wasm'], ['.js', 'zuva.js', 'bare.js']]) {
+    const g = path.join(opt.web, game), b = path.join(opt.bare, ref);
+    rows.push([`${name} size`, kb(size(g)), kb(size(b)), ratio(size(g), size(b))]);
+    rows.push([`${name} size, gzip -9`, kb(gz(g)), kb(gz(b)), ratio(gz(g), gz(b))]);
+  }
+  for (const data of ['home.data', 'rest.data']) {
+    const f = path.join(opt.web, data);
+    rows.push([`${data} (no reference)`, kb(size(f)), '', '']);
+    rows.push([`${data}, gzip -9`, kb(gz(f)), '', '']);
+  }
 }
-for (const data of ['home.data', 'rest.data']) {
-  const f = path.join(opt.web, data);
-  rows.push([`${data} (no reference)`, kb(size(f)), '', '']);
-  rows.push([`${data}, gzip -9`, kb(gz(f)), '', '']);
-}
 
-console.log('| figure | the game | bare SDL2 | ratio |');
-console.log('|---|---|---|---|');
-for (const r of rows) console.log(`| ${r.join(' | ')} |`);
+if (rows.length) {
+  console.log('| figure | the game | bare SDL2 | ratio |');
+  console.log('|---|---|---|---|');
+  for (const r of rows) console.log(`| ${r.join(' | ')} |`);
+}
 await browser.close();
+if (want('scenes')) await screens({ launch, gameUrl: webUrl, bareUrl, runs: opt.screenRuns });
 web.close();
 bare.close();

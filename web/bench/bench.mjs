@@ -4,7 +4,8 @@
 // compressed, and the time of one frame in a busy scene; then the screens walked by taps, each
 // beside the bare program (screens.mjs: CPU, a hidden tab, scene changes, draws, memory).
 //
-//   node bench.mjs --web DIR --bare DIR --chromium PATH [--runs N] [--screen-runs N] [--only loads|scenes]
+//   node bench.mjs --web DIR --bare DIR --chromium PATH [--runs N] [--screen-runs N] [--only loads|scenes|draws]
+//                  [--scripts SCRIPT...]
 // Prints Markdown tables for docs/WEB.md.
 
 import fs from 'node:fs';
@@ -13,13 +14,13 @@ import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 
 import { serve } from '../serve.mjs';
-import { screens } from './screens.mjs';
+import { drawsPerScene, screens } from './screens.mjs';
 
 const require = createRequire(process.env.ZUVA_NODE_MODULES + '/');
 const puppeteer = require('puppeteer-core');
 
 const args = process.argv.slice(2);
-const opt = { runs: 5, screenRuns: 1 };
+const opt = { runs: 5, screenRuns: 1, scripts: null };
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--web') opt.web = args[++i];
   else if (args[i] === '--bare') opt.bare = args[++i];
@@ -29,6 +30,8 @@ for (let i = 0; i < args.length; i++) {
   else if (args[i] === '--only') opt.only = args[++i];
   // --screen-runs N: walks of the screens, each beside the bare program (1).
   else if (args[i] === '--screen-runs') opt.screenRuns = Number(args[++i]);
+  // --scripts FILE...: the driver's scripts whose every scene's draws are counted (to the end).
+  else if (args[i] === '--scripts') opt.scripts = args.splice(i + 1);
 }
 const want = (part) => !opt.only || opt.only === part;
 
@@ -125,5 +128,6 @@ if (rows.length) {
 }
 await browser.close();
 if (want('scenes')) await screens({ launch, gameUrl: webUrl, bareUrl, runs: opt.screenRuns });
+if ((want('scenes') || opt.only === 'draws') && opt.scripts) await drawsPerScene({ launch, gameUrl: webUrl, scripts: opt.scripts });
 web.close();
 bare.close();

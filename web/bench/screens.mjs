@@ -310,3 +310,64 @@ export async function screens({ launch, gameUrl, bareUrl, runs = 1 }) {
     console.log(`| game | ${ug.perSecond.callbacks.toFixed(0)} | ${ug.perSecond.stepped.toFixed(0)} | ${ug.perSecond.drawn.toFixed(0)} | ${pct(ug.cpu.all)} (${x2(ug.cpu.all, ub.cpu.all)}) |`);
   }
 }
+
+// WebGL draws per frame in every scene, the driven page (`?seed=1`) playing the driver's scripts
+// (each activity's among them): every frame of every wait is stepped and drawn alone, and its
+// draws counted; the scene is the trace's last "scene" line. The frames within 1.5 s of a
+// scene change (its fade, which draws both scenes) are counted apart.
+export async function drawsPerScene({ launch, gameUrl, scripts }) {
+  const browser = await launch();
+  const seen = new Map();  // scene -> [frames, most, draws of all its frames, most near a change]
+  for (const script of scripts) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(INSTRUMENT);
+    await page.evaluateOnNewDocument(() => {
+      window.zuvaScene = null;
+      const log = console.log;
+      console.log = (...a) => {
+        const m = /"ev":"scene","name":"([^"]+)"/.exec(String(a[0]));
+        if (m) window.zuvaScene = m[1];
+        else log(...a);
+      };
+    });
+    await page.goto(gameUrl + '?seed=1');
+    await page.waitForFunction('window.zuvaReady === true', { timeout: 60000 });
+    const lines = fs.readFileSync(script, 'utf8').split('\n');
+    const all = [];
+    for (let i = 0; i < lines.length; i++) {
+      const w = lines[i].trim().split(/\s+/);
+      if (w[0] === 'screenshot') continue;
+      const frames = w[0] === 'wait' ? Math.round(Number(w[1]) * 60) : 0;
+      const counts = await page.evaluate((line, n, k) => {
+        const out = [];
+        const one = (fn) => { const d0 = window.zuvaBench.draws; fn(); out.push([window.zuvaScene, window.zuvaBench.draws - d0]); };
+        if (n > 0) for (let f = 0; f < n; f++) one(() => Module._zuva_step(1));
+        else one(() => Module.ccall('zuva_command', 'number', ['string', 'number'], [line, k]));
+        return out;
+      }, lines[i], frames, i + 1);
+      all.push(...counts);
+    }
+    const near = new Set();
+    for (let k = 1; k < all.length; k++)
+      if (all[k][0] !== all[k - 1][0]) for (let d = -90; d <= 90; d++) near.add(k + d);
+    all.forEach(([scene, draws], k) => {
+      if (!scene) return;
+      const s = seen.get(scene) || [0, 0, [], 0];
+      if (near.has(k)) {
+        s[3] = Math.max(s[3], draws);
+      } else {
+        s[0]++;
+        s[1] = Math.max(s[1], draws);
+        s[2].push(draws);
+      }
+      seen.set(scene, s);
+    });
+    await page.close();
+  }
+  await browser.close();
+  console.log(`\nWebGL draws per frame in every scene (the driven page playing ${scripts.length} scripts, every frame drawn):`);
+  console.log('\n| scene | frames away from a change | median | most | most within 1.5 s of a change |');
+  console.log('|---|---|---|---|---|');
+  for (const [scene, [n, most, all, changing]] of [...seen].sort((a, b) => b[1][1] - a[1][1]))
+    console.log(`| ${scene} | ${n} | ${median(all)} | ${most} | ${changing} |`);
+}

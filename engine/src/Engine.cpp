@@ -149,14 +149,20 @@ std::shared_ptr<Font> Engine::font(const std::string& file, float size) {
     return f;
 }
 
-const ParticleConfig& Engine::particles(const std::string& file) {
-    if (auto it = particles_.find(file); it != particles_.end()) return it->second;
-    std::optional<ParticleConfig> cfg = loader_->loadParticles(file);
-    if (!cfg) {
-        reportMissing(file, "particle file missing or unreadable");
-        cfg = ParticleConfig{};
+ParticleConfig Engine::particles(const std::string& file) {
+    auto it = particles_.find(file);
+    if (it == particles_.end()) {
+        std::optional<ParticleConfig> cfg = loader_->loadParticles(file);
+        if (!cfg) {
+            reportMissing(file, "particle file missing or unreadable");
+            cfg = ParticleConfig{};
+        }
+        if (!cfg->textureFile.empty()) cfg->texture.reset();
+        it = particles_.emplace(file, std::move(*cfg)).first;
     }
-    return particles_.emplace(file, std::move(*cfg)).first->second;
+    ParticleConfig config = it->second;
+    if (!config.textureFile.empty()) config.texture = textures_.get(config.textureFile);
+    return config;
 }
 
 void Engine::reportMissing(const std::string& file, const std::string& why) {

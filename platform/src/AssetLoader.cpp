@@ -310,6 +310,7 @@ std::optional<eng::ParticleConfig> AssetLoader::loadParticles(const std::string&
         }
     } else if (!read.file->textureFile.empty()) {
         config.texture = engine_.textures().get(read.file->textureFile);
+        config.textureFile = read.file->textureFile;
     }
     return config;
 }

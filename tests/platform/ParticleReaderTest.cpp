@@ -127,6 +127,25 @@ TEST_F(ParticleFiles, EmbeddedAndNamedTexturesLoad) {
     EXPECT_TRUE(h_.engine.missingAssets().empty());
 }
 
+// The description is read once and kept; the picture it names is the texture cache's, and goes
+// when the scenes that showed it have gone (an atlas page it is on with it).
+TEST_F(ParticleFiles, ANamedPictureGoesWithTheScenesThatShowedIt) {
+    writePng("star.png", 8, 8, {255, 255, 255, 255});
+    writeFile("named.plist", plist(kGravity + str("textureFileName", "star.png")));
+    eng::TextureCache& cache = h_.engine.textures();
+    cache.setIdleBudget(0);
+    layer()->addChild(eng::ParticleSystem::create("named.plist"));
+    std::weak_ptr<eng::Texture> star = cache.get("star.png");
+    h_.engine.director().replaceScene(eng::Scene::createWith(eng::Layer::create()), 0);
+    h_.frame();
+    EXPECT_TRUE(star.expired());
+    EXPECT_FALSE(cache.contains("star.png"));
+    const eng::ParticleConfig again = h_.engine.particles("named.plist");
+    ASSERT_TRUE(again.texture);
+    EXPECT_EQ(again.texture->getWidth(), 8);
+    EXPECT_FALSE(again.texture->isPlaceholder());
+}
+
 TEST_F(ParticleFiles, BrokenFilesEmitNothingAndAreReportedOnce) {
     writeFile("garbage.plist", "\x89\x01 garbage");
     writeFile("badpicture.plist", plist(kGravity + str("textureImageData", base64("not a png at all"))));

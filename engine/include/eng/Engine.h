@@ -102,8 +102,10 @@ public:
     // --- assets the nodes share -------------------------------------------------------------
     // Never null: a missing font gives a placeholder font.
     std::shared_ptr<Font> font(const std::string& file, float size);
-    // Empty config (emits nothing) when the file is missing.
-    const ParticleConfig& particles(const std::string& file);
+    // Empty config (emits nothing) when the file is missing. Read once; a texture named by the
+    // file comes from the texture cache at each call, so the description kept here never keeps a
+    // picture (or the atlas page it is on) alive after the scenes that showed it have gone.
+    ParticleConfig particles(const std::string& file);
     // Logs a missing or broken asset, once per name.
     void reportMissing(const std::string& file, const std::string& why);
     const std::set<std::string>& missingAssets() const { return missing_; }

@@ -115,6 +115,8 @@ struct ParticleConfig {
     float rotatePerSecond = 0, rotatePerSecondVariance = 0;
     BlendMode blend = BlendMode::Alpha;
     std::shared_ptr<Texture> texture;
+    // The texture cache's name for `texture`; empty for a picture the file carries itself.
+    std::string textureFile;
 
     double emissionRate() const { return lifespan > 0 ? maxParticles / lifespan : 0; }
 };

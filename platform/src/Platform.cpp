@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #ifdef __GLIBC__
@@ -121,7 +122,12 @@ public:
         height_ = std::max(1, options_.height);
         RendererPtr r;
         if (headless) {
-            surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32));
+            // Zeroed pages the system hands out as they are first drawn on: a run that takes no
+            // picture never pays for them.
+            pixels_.reset(static_cast<Uint8*>(std::calloc(static_cast<size_t>(width_) * static_cast<size_t>(height_), 4)));
+            if (pixels_)
+                surface_.reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels_.get(), width_, height_, 32, width_ * 4,
+                                                                  SDL_PIXELFORMAT_RGBA32));
             if (!surface_) return fail(error, "the drawing surface");
             r.reset(SDL_CreateSoftwareRenderer(surface_.get()));
         } else {
@@ -447,6 +453,7 @@ private:
     eng::Engine& engine_;
     Options options_;
     WindowPtr window_;
+    std::unique_ptr<Uint8, decltype(&std::free)> pixels_{nullptr, &std::free};  // the surface's, outliving it
     SurfacePtr surface_;  // headless: what the software renderer draws on
     std::unique_ptr<SdlRenderer> renderer_;
     MixerAudio* audio_ = nullptr;

@@ -165,6 +165,10 @@ public:
         // the same activity then finds its background and most objects ready instead of
         // decoding them again, and the memory they keep stays bounded.
         engine_.textures().setIdleBudget(size_t{20} << 20);
+        // And all pictures, held or idle, within 28 MiB where the scenes allow it: while the
+        // level screen (18.5 MiB) fades into an activity (6-9 MiB) the idle ones keep a MiB or
+        // two instead of adding up to 11 to both scenes; within an activity they keep their 20.
+        engine_.textures().setBudget(size_t{28} << 20);
 #ifdef __GLIBC__
         // Pictures are big blocks: each gets a mapping of its own, so that freeing one gives its
         // memory back. Left alone, glibc raises this threshold to the largest block freed so far

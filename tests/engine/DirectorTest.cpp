@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Harness.h"
 #include "eng/Actions.h"
 #include "eng/Layer.h"
@@ -135,6 +137,44 @@ TEST(Director, AGoneScenesPicturesStayWithinTheIdleBudgetTheLatestUsedFirst) {
     h.engine.director().replaceScene(Scene::createWith(createNode<ThirdLayer>()), 0);
     h.frame();
     EXPECT_EQ(cache.size(), 0u);
+}
+
+// The budget bounds everything the cache keeps: while a scene is made over the running one, the
+// idle pictures give way to the new scene's, and what a scene holds stays whatever the budget.
+TEST(Director, IdlePicturesMakeRoomForASceneBeingMadeOverTheRunningOne) {
+    test::Harness h;
+    TextureCache& cache = h.engine.textures();
+    const size_t picture = 100 * 80 * 4;
+    cache.setIdleBudget(10 * picture);
+    auto* first = h.launch(createNode<FirstLayer>());
+    for (const char* f : {"a.png", "b.png"}) first->addChild(Sprite::create(f));
+    auto second = createNode<SecondLayer>();
+    second->addChild(Sprite::create("c.png"));
+    h.engine.director().replaceScene(Scene::createWith(std::move(second)), 0);
+    h.frame();
+    ASSERT_TRUE(cache.contains("a.png") && cache.contains("b.png"));  // idle, within the idle budget
+
+    cache.setBudget(4 * picture);
+    auto third = createNode<ThirdLayer>();
+    struct Step {
+        const char* loads;
+        std::vector<const char*> idleLeft;  // before it loads, c and the third scene's so far are held
+    };
+    for (const Step& step : {Step{"d.png", {"a.png", "b.png"}}, Step{"e.png", {"a.png", "b.png"}},
+                             Step{"f.png", {"b.png"}}, Step{"g.png", {}}}) {
+        third->addChild(Sprite::create(step.loads));
+        for (const char* f : {"a.png", "b.png"}) {
+            const bool left = std::find(step.idleLeft.begin(), step.idleLeft.end(), std::string(f)) != step.idleLeft.end();
+            EXPECT_EQ(cache.contains(f), left) << f << " after " << step.loads;
+        }
+    }
+    for (const char* held : {"c.png", "d.png", "e.png", "f.png", "g.png"}) EXPECT_TRUE(cache.contains(held)) << held;
+    // Once the second scene has gone, its picture is idle with no room left, the idle budget
+    // notwithstanding.
+    h.engine.director().replaceScene(Scene::createWith(std::move(third)), 0);
+    h.frame();
+    EXPECT_FALSE(cache.contains("c.png"));
+    EXPECT_EQ(cache.size(), 4u);
 }
 
 TEST(Director, FramesThatGoNowhereAreNotDrawnButTheGameGoesOn) {

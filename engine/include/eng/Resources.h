@@ -143,6 +143,12 @@ class Engine;
 // finds its background and most of its objects still decoded; the budget is 0 unless the
 // platform sets one. A picture that shares its pixels (an atlas page) with one still held costs
 // nothing to keep; one that alone keeps a page alive costs the whole page.
+//
+// A budget bounds all the pixels the cache keeps, held or idle: before a picture loads, and at
+// each trim, the idle ones keep only what the held ones leave of it. A scene being made while
+// the one it replaces still shows holds both scenes' pictures at once; the idle ones then make
+// room for the new scene's instead of adding to them. What is held is never let go, whatever
+// the budget; 0 (the default) bounds nothing but the idle budget.
 class TextureCache {
 public:
     explicit TextureCache(Engine& engine) : engine_(engine) {}
@@ -155,6 +161,7 @@ public:
     // returns how many.
     size_t trim();
     void setIdleBudget(size_t bytes) { idleBudget_ = bytes; }
+    void setBudget(size_t bytes) { budget_ = bytes; }
     void removeAllTextures() {
         textures_.clear();
         prepared_.clear();
@@ -172,6 +179,9 @@ private:
     std::set<std::string> prepared_;
     uint64_t uses_ = 0;
     size_t idleBudget_ = 0;
+    size_t budget_ = 0;
+    // Forgets the idle pictures beyond the room the budgets leave; returns how many.
+    size_t forgetIdle();
 };
 
 }  // namespace eng

@@ -10,8 +10,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "eng/Director.h"
@@ -54,6 +61,68 @@ eng::KeyCode keyFrom(SDL_Keycode k) {
         default: return eng::KeyCode::Unknown;
     }
 }
+
+// A GL that draws on the CPU (Mesa's llvmpipe or softpipe, a virtual machine's or a remote
+// desktop's software GL) fills every pixel of every frame, where SDL's software renderer on the
+// window's own surface keeps the pixels and draws only what changed. Whether the GL is such a
+// one is asked in a child process, made before SDL starts, so that the game itself never loads
+// a GL it will not use (Mesa's libraries stay resident once loaded, some 40 MB).
+class GlProbe {
+public:
+    void start() {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const char verdict = SDL_Init(SDL_INIT_VIDEO) == 0 && drawsInSoftware() ? 's' : 'g';
+            [[maybe_unused]] const auto n = write(fds[1], &verdict, 1);
+            _exit(0);
+        }
+        close(fds[1]);
+        if (pid_ < 0) {
+            close(fds[0]);
+            return;
+        }
+        fd_ = fds[0];
+#endif
+    }
+
+    // The child's answer, waited for at most 3 s (a GL that hangs counts as a real one).
+    bool software() {
+        bool soft = false;
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        if (fd_ < 0) return false;
+        pollfd p{fd_, POLLIN, 0};
+        char verdict = 0;
+        if (poll(&p, 1, 3000) == 1 && read(fd_, &verdict, 1) == 1) soft = verdict == 's';
+        close(fd_);
+        fd_ = -1;
+        if (verdict == 0) kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+#endif
+        return soft;
+    }
+
+private:
+    static bool drawsInSoftware() {
+        SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_GLContext gl = probe ? SDL_GL_CreateContext(probe) : nullptr;
+        if (!gl) return false;
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned kGlRenderer = 0x1F01;
+        const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+        const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+            if (renderer.find(soft) != std::string::npos) return true;
+        return false;
+    }
+
+    int pid_ = -1;
+    int fd_ = -1;
+};
 
 double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -101,6 +170,12 @@ public:
         // Touches arrive as touches and the mouse as the mouse: one path each, never both.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Unless SDL was told which renderer to use, a GL that draws in software is not used.
+        GlProbe probe;
+        const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        const char* video = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        const bool drawless = video && (std::string(video) == "dummy" || std::string(video) == "offscreen");
+        if (!headless && !(asked && *asked) && !drawless) probe.start();
         if (SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, "SDL");
         if (!headless && options_.requireDisplay) {
             // With no display SDL falls back to drivers that show nothing: the game would play
@@ -131,14 +206,23 @@ public:
             if (!surface_) return fail(error, "the drawing surface");
             r.reset(SDL_CreateSoftwareRenderer(surface_.get()));
         } else {
+            const bool software = probe.software();
             Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
             if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             window_.reset(
                 SDL_CreateWindow("Zuva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags));
             if (!window_) return fail(error, "the window");
             setWindowIcon(dir);
-            r.reset(SDL_CreateRenderer(window_.get(), -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+            // SDL's software renderer draws into the window's own pixels, never through a
+            // texture of the whole window (which is what SDL would otherwise make on a GL).
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (software) {
+                engine_.log("window: the GL draws in software; drawing only what changes, in SDL's software renderer");
+            } else {
+                r.reset(SDL_CreateRenderer(window_.get(), -1,
+                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                               SDL_RENDERER_TARGETTEXTURE));
+            }
             if (!r) r.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
             SDL_GetWindowSize(window_.get(), &width_, &height_);
         }
@@ -148,6 +232,10 @@ public:
             if (frameLog_) std::setvbuf(frameLog_, nullptr, _IOLBF, 0);  // read while the game runs
         }
         renderer_ = std::make_unique<SdlRenderer>(std::move(r), [this] { return engine_.director().getWinSize(); });
+        // A window on SDL's software renderer keeps its pixels from frame to frame: each frame
+        // draws again only the rectangles where it differs from the one shown.
+        retained_ = window_ && !renderer_->context()->gpu;
+        if (retained_) renderer_->setScaledCopies(true);
 
         // The game makes its view at launch; it covers the window.
         engine_.director().setViewMaker(
@@ -253,10 +341,18 @@ public:
         renderer_->setFrameDrawing(false);
         engine_.stepFrame(dt);
         renderer_->setFrameDrawing(was);
-        FrameDigest digest(renderer_->pixelsPerUnit());
+        const int w = retained_ ? renderer_->outputWidth() : 0, h = retained_ ? renderer_->outputHeight() : 0;
+        FrameDigest digest(renderer_->pixelsPerUnit(), w, h);
         engine_.director().drawFrame(digest);
-        const bool same = shown_ && !redraw_ && digest.value() == shownDigest_;
         double stepped = seconds();
+        if (retained_) {
+            const bool same = presentDamage(digest);
+            stepped = drawnAt_ > 0 ? drawnAt_ : stepped;
+            if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), 0.004);
+            if (frameLog_) logFrame(start, stepped, seconds(), same);
+            return;
+        }
+        const bool same = shown_ && !redraw_ && digest.value() == shownDigest_;
         if (!same) {
             engine_.director().drawFrame(*renderer_);
             renderer_->finishFrame();
@@ -272,11 +368,49 @@ public:
         if (frameLog_ && window_) logFrame(start, stepped, seconds(), same);
     }
 
+    // The frame on a window that keeps its pixels: only the rectangles where its calls differ
+    // from the frame shown are drawn again (each in a pass of its own, clipped to it) and sent
+    // to the display. True when nothing differed.
+    bool presentDamage(FrameDigest& digest) {
+        partial_ = false;
+        const int w = renderer_->outputWidth(), h = renderer_->outputHeight();
+        drawnAt_ = 0;
+        std::vector<PixelBox> rects;
+        if (!shown_ || redraw_)
+            rects.push_back({0, 0, w, h});
+        else
+            rects = damagedRects(shownItems_, digest.items(), w, h);
+        shownItems_ = digest.takeItems();
+        if (rects.empty()) return true;
+        const bool whole = rects.size() == 1 && rects[0] == PixelBox{0, 0, w, h};
+        partial_ = !whole;
+        std::vector<SDL_Rect> sdlRects;
+        for (const PixelBox& b : rects) {
+            const SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+            sdlRects.push_back(r);
+            renderer_->setDamageClip(whole ? nullptr : &r);
+            engine_.director().drawFrame(*renderer_);
+            renderer_->finishFrame();
+        }
+        renderer_->setDamageClip(nullptr);
+        SDL_RenderFlush(renderer_->sdl());
+        drawnAt_ = seconds();
+        if (whole)
+            SDL_UpdateWindowSurface(window_.get());
+        else
+            SDL_UpdateWindowSurfaceRects(window_.get(), sdlRects.data(), static_cast<int>(sdlRects.size()));
+        renderer_->frameShown();
+        shown_ = true;
+        redraw_ = false;
+        return false;
+    }
+
     // With ZUVA_FRAME_LOG set, one line per frame goes to that file: when it started (seconds
     // since the loop began), how long its work took (step, draw and present, in ms), the running
     // scene, the renderer's calls and batches, and the share of the work before the present
     // (the engine's step and the draw calls; the rest is the GPU's), then "fade" during a scene
-    // change and "same" for a frame not drawn again. The window benchmarks read it.
+    // change and "same" for a frame not drawn again, or "part" for one drawn again only where it
+    // changed. The window benchmarks read it.
     void logFrame(double start, double stepped, double end, bool same) {
         if (logStart_ < 0) {
             // The wall clock of the first present, for the time from launch to the first frame.
@@ -291,13 +425,14 @@ public:
         const SdlRenderer::Counts& c = renderer_->counts();
         std::fprintf(frameLog_, "%.4f %.3f %s %ld %ld %.3f%s%s\n", start - logStart_, (end - start) * 1000,
                      name.c_str(), c.calls, c.batches, (stepped - start) * 1000,
-                     engine_.director().isInTransition() ? " fade" : "", same ? " same" : "");
+                     engine_.director().isInTransition() ? " fade" : "", same ? " same" : partial_ ? " part" : "");
         renderer_->resetCounts();
     }
 
     void setFrameDrawing(bool on) override { renderer_->setFrameDrawing(on); }
 
     bool saveScreenshot(const std::string& pngPath) override {
+        redraw_ = true;  // drawn over what the window shows
         const bool was = renderer_->frameDrawing();
         renderer_->setFrameDrawing(true);
         renderer_->resetCounts();
@@ -328,6 +463,7 @@ public:
     }
 
     void present() override {
+        redraw_ = true;  // drawn whole here: the next frame starts from nothing known
         const bool was = renderer_->frameDrawing();
         renderer_->setFrameDrawing(true);
         engine_.director().drawFrame(*renderer_);
@@ -471,6 +607,10 @@ private:
     bool shown_ = false;
     bool redraw_ = false;
     uint64_t shownDigest_ = 0;
+    bool retained_ = false;  // the window keeps its pixels; frames redraw what changed
+    std::vector<FrameDigest::Item> shownItems_;
+    double drawnAt_ = 0;
+    bool partial_ = false;  // the last frame drew only the rectangles that changed
     bool hidden_ = false;
     std::FILE* frameLog_ = nullptr;
     double logStart_ = -1;  // minimised or hidden: nothing to draw for

@@ -31,6 +31,12 @@ std::shared_ptr<SdlTexture> makeChecker() {
 
 constexpr float kAlignEps = 1e-3f;
 
+// Scaled copies not drawn for this many frames go, and all of them together stay within the
+// budget (those of the frame just shown excepted).
+constexpr uint64_t kScaledKeepFrames = 30;
+constexpr size_t kScaledBudget = size_t{12} << 20;
+constexpr int kScaledLargestSide = 4096;
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(RendererPtr renderer, std::function<eng::Size()> worldSize)
@@ -46,6 +52,7 @@ SdlRenderer::SdlRenderer(RendererPtr renderer, std::function<eng::Size()> worldS
 }
 
 SdlRenderer::~SdlRenderer() {
+    scaled_.clear();
     captureTexture_.reset();
     capture_.reset();
     placeholder_.reset();
@@ -157,6 +164,26 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
         SDL_SetTextureAlphaMod(tex, modulate.a);
         SDL_Rect src{};
         if (region) src = {region->x(), region->y(), region->getWidth(), region->getHeight()};
+        if (scaledCopies_ && !capturing()) {
+            // The software renderer's own rounding of the place, so the copy lands where the
+            // scaled picture would have.
+            const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                              static_cast<int>(dst.h)};
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            const SDL_Rect from = region ? src : SDL_Rect{0, 0, tw, th};
+            const auto* owner = dynamic_cast<const SdlTexture*>(&source);
+            if (owner && at.w > 0 && at.h > 0 && (at.w != from.w || at.h != from.h)) {
+                if (SDL_Texture* copy = scaledCopy(*owner, tex, from, at.w, at.h)) {
+                    applyBlend(copy, blend, opaque);
+                    SDL_SetTextureColorMod(copy, modulate.r, modulate.g, modulate.b);
+                    SDL_SetTextureAlphaMod(copy, modulate.a);
+                    SDL_RenderCopyEx(renderer_.get(), copy, nullptr, &at, 0, nullptr,
+                                     static_cast<SDL_RendererFlip>(flip));
+                    return;
+                }
+            }
+        }
         SDL_RenderCopyExF(renderer_.get(), tex, region ? &src : nullptr, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         return;
@@ -224,8 +251,10 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
 }
 
 void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
-    if (!clips_.empty() || capturing()) {
-        fillRect(whole, color);  // inside a clip or a capture only the rectangle is meant
+    if (!clips_.empty() || capturing() || damageClipped_) {
+        // Inside a clip or a capture only the rectangle is meant; SDL's clear would ignore the
+        // damaged rectangle too.
+        fillRect(whole, color);
         return;
     }
     if (skipping()) return;
@@ -243,14 +272,92 @@ void SdlRenderer::flushClear() {
 
 void SdlRenderer::applyClip() {
     clippedOut_ = false;
-    if (clips_.empty()) {
+    Clip c{damageClip_, false};
+    const bool damaged = damageClipped_ && !capturing();
+    if (!clips_.empty()) {
+        c = clips_.back();
+        if (damaged && !c.empty && !SDL_IntersectRect(&c.rect, &damageClip_, &c.rect)) c.empty = true;
+    } else if (!damaged) {
         SDL_RenderSetClipRect(renderer_.get(), nullptr);
         return;
     }
-    const Clip& top = clips_.back();
     // SDL reads an empty clip rectangle as "no clipping", so nothing-visible is ours to track.
-    clippedOut_ = top.empty;
-    if (!top.empty) SDL_RenderSetClipRect(renderer_.get(), &top.rect);
+    clippedOut_ = c.empty;
+    if (!c.empty) SDL_RenderSetClipRect(renderer_.get(), &c.rect);
+}
+
+void SdlRenderer::setDamageClip(const SDL_Rect* rect) {
+    damageClipped_ = rect != nullptr;
+    if (rect) damageClip_ = *rect;
+    if (!capturing()) applyClip();
+}
+
+void SdlRenderer::setScaledCopies(bool on) {
+    scaledCopies_ = on;
+    context_->readable = on;  // for the pictures uploaded from now on
+    if (!on) {
+        scaled_.clear();
+        scaledBytes_ = 0;
+    }
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& owner, SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
+    const ScaledKey key{owner.pixelsStamp(), src.x, src.y, src.w, src.h, w, h};
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        it->second.lastFrame = frame_;
+        return it->second.texture.get();
+    }
+    if (w > kScaledLargestSide || h > kScaledLargestSide || src.w <= 0 || src.h <= 0) return nullptr;
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        SDL_BYTESPERPIXEL(format) != 4)
+        return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, &src, &pixels, &pitch) != 0) return nullptr;
+    const SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(pixels, src.w, src.h, 32, pitch, format));
+    TexturePtr copy(SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING, w, h));
+    bool ok = false;
+    if (from && copy) {
+        void* out = nullptr;
+        int outPitch = 0;
+        if (SDL_LockTexture(copy.get(), nullptr, &out, &outPitch) == 0) {
+            const SurfacePtr to(SDL_CreateRGBSurfaceWithFormatFrom(out, w, h, 32, outPitch, format));
+            ok = to && SDL_SoftStretchLinear(from.get(), nullptr, to.get(), nullptr) == 0;
+            SDL_UnlockTexture(copy.get());
+        }
+    }
+    SDL_UnlockTexture(texture);
+    if (!ok) return nullptr;
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    scaledBytes_ += bytes;
+    Scaled& made = scaled_[key];
+    made = {std::move(copy), bytes, frame_};
+    return made.texture.get();
+}
+
+void SdlRenderer::frameShown() {
+    ++frame_;
+    if (scaled_.empty()) return;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->second.lastFrame + kScaledKeepFrames < frame_) {
+            scaledBytes_ -= it->second.bytes;
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (scaledBytes_ <= kScaledBudget) return;
+    std::vector<std::map<ScaledKey, Scaled>::iterator> byAge;
+    for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+        if (it->second.lastFrame + 1 < frame_) byAge.push_back(it);
+    std::sort(byAge.begin(), byAge.end(), [](auto a, auto b) { return a->second.lastFrame < b->second.lastFrame; });
+    for (auto it : byAge) {
+        if (scaledBytes_ <= kScaledBudget) break;
+        scaledBytes_ -= it->second.bytes;
+        scaled_.erase(it);
+    }
 }
 
 void SdlRenderer::pushClip(const eng::Rect& rect) {

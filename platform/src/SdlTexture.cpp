@@ -1,6 +1,7 @@
 #include "plat/sdl/SdlTexture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "PictureDecoder.h"
 
@@ -16,6 +17,24 @@ bool allOpaque(SDL_Surface* rgba) {
             if (row[x * 4 + 3] != 255) return false;
     }
     return true;
+}
+
+// Every change of a renderer copy's pixels gets a number never given before, so that what was
+// made from those pixels (a scaled copy) is known to be out of date, even for a picture made
+// later at the same address.
+uint64_t nextStamp() {
+    static std::atomic<uint64_t> stamps{0};
+    return ++stamps;
+}
+
+// A copy the renderer can be asked for its pixels again: see RenderContext::readable.
+SDL_Texture* readableCopy(SDL_Renderer* renderer, SDL_Surface* rgba) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, rgba->w, rgba->h);
+    if (t && SDL_UpdateTexture(t, nullptr, rgba->pixels, rgba->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
 }
 
 }  // namespace
@@ -59,7 +78,10 @@ void SdlTexture::dropTexture() {
     // A GPU copy whose renderer is gone was freed with it: let go of it without freeing it again.
     if (texture_ && !context_.lock()) static_cast<void>(texture_.release());
     texture_.reset();
+    touched();
 }
+
+void SdlTexture::touched() { stamp_ = nextStamp(); }
 
 std::shared_ptr<SdlTexture> SdlTexture::page(std::string name, int width, int height, int largest) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
@@ -79,6 +101,7 @@ void SdlTexture::write(SDL_Surface* rgba, int x, int y) {
         if (texture_ && context_.lock() && SDL_LockSurface(rgba) == 0) {
             SDL_UpdateTexture(texture_.get(), &written, rgba->pixels, rgba->pitch);
             SDL_UnlockSurface(rgba);
+            touched();
         }
         return;
     }
@@ -113,6 +136,7 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
             const auto* from =
                 static_cast<const Uint8*>(surface_->pixels) + dirty_.y * surface_->pitch + dirty_.x * 4;
             SDL_UpdateTexture(texture_.get(), &dirty_, from, surface_->pitch);
+            touched();
         }
         dirty_ = {0, 0, 0, 0};
         if (atLargest()) surface_.reset();
@@ -125,7 +149,9 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
     finishDecode();
     if (!context || !surface_) return nullptr;
     if (context->gpu) opaque_ = allOpaque(surface_.get());
-    texture_.reset(SDL_CreateTextureFromSurface(context->renderer, surface_.get()));
+    texture_.reset(context->readable ? readableCopy(context->renderer, surface_.get())
+                                     : SDL_CreateTextureFromSurface(context->renderer, surface_.get()));
+    touched();
     if (texture_) {
         dress();
         uploadedRows_ = surface_->h;
@@ -148,6 +174,7 @@ void SdlTexture::uploadRows(int rows) {
     SDL_UpdateTexture(texture_.get(), &band,
                       static_cast<const Uint8*>(surface_->pixels) + uploadedRows_ * surface_->pitch, surface_->pitch);
     uploadedRows_ += rows;
+    touched();
     if (!partlyUp() && !keepPixels_) surface_.reset();
 }
 
@@ -163,8 +190,10 @@ bool SdlTexture::uploadSome(const std::shared_ptr<RenderContext>& context, size_
         uploadedRows_ = 0;
         if (!context || !surface_) return true;
         if (context->gpu) opaque_ = allOpaque(surface_.get());
-        texture_.reset(SDL_CreateTexture(context->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        texture_.reset(SDL_CreateTexture(context->renderer, SDL_PIXELFORMAT_RGBA32,
+                                         context->readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                          surface_->w, surface_->h));
+        touched();
         if (!texture_) return true;  // drawn, it tries again whole
         dress();
     }

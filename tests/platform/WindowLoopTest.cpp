@@ -19,6 +19,8 @@
 #include "LoopGame.h"
 #include "eng/Sprite.h"
 #include "plat/Platform.h"
+#include "plat/sdl/Owned.h"
+#include "plat/sdl/PngFile.h"
 
 namespace {
 
@@ -26,8 +28,9 @@ using test::LoopGame;
 
 class WindowLoop : public ::testing::Test {
 protected:
-    void open() {
+    void open(const std::string& assetDir = {}) {
         plat::Options o;
+        o.assetDir = assetDir;
         o.audio = false;
         o.writableDir = ::testing::TempDir();
         std::string error;
@@ -120,3 +123,96 @@ TEST_F(WindowLoop, AHiddenWindowStepsNothingAndTakesItsEvents) {
 }
 
 }  // namespace
+
+// A window on SDL's software renderer (the dummy video driver has no GL) keeps its pixels and
+// draws again only the rectangles that changed. Wherever the game stands, the window must hold
+// what a whole drawing of that moment gives: a scaled backdrop (scaled pictures are where a
+// clipped redraw could start its scaling elsewhere), a scaled picture moving over it, another
+// turning (drawn as triangles), one fading, one taken away. At each checkpoint the scene holds
+// still; the window is read, then uncovered (which draws it whole) and read again.
+TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
+    const std::string log = ::testing::TempDir() + "window-loop-damage-" + std::to_string(::getpid()) + ".log";
+    ::setenv("ZUVA_FRAME_LOG", log.c_str(), 1);
+    // Small pictures with hard edges, a transparent corner and colours of their own, so that
+    // any pixel out of place shows.
+    const std::string dir = ::testing::TempDir() + "window-loop-damage-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const char* names[] = {"backdrop.png", "mover.png", "turner.png", "fader.png", "leaver.png"};
+    for (int k = 0; k < 5; ++k) {
+        plat::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32));
+        ASSERT_TRUE(s);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool on = ((x / 3) + (y / 2) + k) % 2 == 0;
+                const Uint8 a = (k > 0 && x + y < 5) ? 0 : (on ? 255 : 190);
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                    SDL_MapRGBA(s->format, static_cast<Uint8>(on ? 40 * k + 30 : 250 - 30 * k),
+                                static_cast<Uint8>(x * 15), static_cast<Uint8>(y * 15), a);
+            }
+        std::string why;
+        ASSERT_TRUE(plat::savePng(s.get(), dir + "/" + names[k], &why)) << why;
+    }
+    open(dir);
+    eng::Sprite *mover = nullptr, *turner = nullptr, *fader = nullptr, *leaver = nullptr;
+    std::vector<std::vector<Uint32>> pictures;
+    const auto read = [&pictures] {
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+        ASSERT_NE(window, nullptr);
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        ASSERT_NE(s, nullptr);
+        std::vector<Uint32> px(static_cast<size_t>(s->w) * s->h);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x], s->format, &r, &g, &b);
+                px[static_cast<size_t>(y) * s->w + x] = (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+            }
+        pictures.push_back(std::move(px));
+    };
+    LoopGame game(
+        h.engine,
+        [&](eng::Layer& layer) {
+            auto* back = layer.addChild(eng::Sprite::create("backdrop.png"));
+            back->setPosition(512, 384);
+            back->setScale(1024.f / 16 * 0.97f, 768.f / 16 * 1.03f);
+            mover = layer.addChild(eng::Sprite::create("mover.png"));
+            mover->setPosition(100, 200);
+            mover->setScale(7.3f);
+            turner = layer.addChild(eng::Sprite::create("turner.png"));
+            turner->setPosition(700, 500);
+            turner->setScale(5.1f);
+            fader = layer.addChild(eng::Sprite::create("fader.png"));
+            fader->setPosition(300, 600);
+            fader->setScale(4.4f, 2.7f);
+            leaver = layer.addChild(eng::Sprite::create("leaver.png"));
+            leaver->setPosition(850, 150);
+            leaver->setScale(3.9f);
+        },
+        [&](int n) {
+            if (n >= 2 && n < 9) {
+                mover->setPosition(mover->getPosition().x + 37.3f, mover->getPosition().y + 11.9f);
+                turner->setRotation(turner->getRotation() + 13.f);
+                fader->setOpacity(static_cast<uint8_t>(255 - n * 20));
+            }
+            if (n == 6) leaver->removeFromParent();
+            if (n == 10) read();  // frame 9, alike to frame 8, drawn as it changed
+            if (n == 10) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+            if (n == 12) read();  // frame 11, drawn whole
+            return n < 12;
+        });
+    ASSERT_EQ(platform->run(game), 0);
+    platform.reset();
+
+    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    size_t differ = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[1][i];
+    EXPECT_EQ(differ, 0u) << "pixels that differ from a whole drawing";
+    std::ifstream in(log);
+    int parts = 0;
+    for (std::string line; std::getline(in, line);) parts += line.find(" part") != std::string::npos;
+    EXPECT_GE(parts, 5) << "frames drawn only where they changed";
+    std::filesystem::remove(log);
+    std::filesystem::remove_all(dir);
+}

@@ -6,9 +6,12 @@
 // sheared) through SDL_RenderGeometry. Both give the same picture; the first is much cheaper
 // on the software renderer.
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
@@ -60,8 +63,25 @@ public:
     void setForceGeometry(bool on) { forceGeometry_ = on; }
     // Ends the frame's drawing before the present: a clear still owed is made.
     void finishFrame() { flushClear(); }
+
+    // For a window that keeps its pixels between frames (SDL's software renderer on the
+    // window's own surface): a frame is drawn again only inside the rectangles that changed.
+    // Every drawing, clears and clips included, stays inside the rectangle set here (none:
+    // the whole output). Captures are not limited by it.
+    void setDamageClip(const SDL_Rect* rect);
+    // Scaled pictures drawn from a copy made once at the size they are drawn, and then copied
+    // one to one. SDL's software renderer scales a picture again in every draw, and clipped
+    // to a rectangle it starts its scaling on other source pixels, so the part of a picture
+    // drawn again in a damaged rectangle would not match the rest of it. Needs the textures'
+    // pixels readable (see RenderContext); the copies are kept within a budget.
+    void setScaledCopies(bool on);
+    // Once a frame is out: copies not drawn for a while, or beyond the budget, go.
+    void frameShown();
+    size_t scaledCopyBytes() const { return scaledBytes_; }
     // The output's size in pixels; call after the window changed size.
     void refreshOutputSize();
+    int outputWidth() const { return outputW_; }
+    int outputHeight() const { return outputH_; }
     eng::Vec2 pixelsPerUnit() const override;
     // The current output (the window or surface) read back as an RGBA surface.
     SurfacePtr readOutput();
@@ -84,6 +104,7 @@ private:
     void flushClear();
     void applyClip();
     void count(SDL_Texture* texture, int blend);
+    SDL_Texture* scaledCopy(const SdlTexture& owner, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
 
     RendererPtr renderer_;
     std::shared_ptr<RenderContext> context_;
@@ -112,6 +133,19 @@ private:
     eng::Color4B clearColor_;
     SDL_Texture* lastTexture_ = nullptr;  // only compared, never drawn: it may be gone
     int lastBlend_ = -1;
+    bool damageClipped_ = false;
+    SDL_Rect damageClip_{};
+    bool scaledCopies_ = false;
+    // Picture's pixels stamp, source rectangle (x, y, w, h), drawn size (w, h).
+    using ScaledKey = std::tuple<uint64_t, int, int, int, int, int, int>;
+    struct Scaled {
+        TexturePtr texture;
+        size_t bytes = 0;
+        uint64_t lastFrame = 0;
+    };
+    std::map<ScaledKey, Scaled> scaled_;
+    size_t scaledBytes_ = 0;
+    uint64_t frame_ = 0;
 };
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 // on first use, then only that copy, so a picture is never held twice. A picture whose pixels
 // are read again later (a font's glyphs, which make their shadows) keeps them.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ namespace plat {
 struct RenderContext {
     SDL_Renderer* renderer = nullptr;  // the renderer's own, lent
     bool gpu = false;  // not SDL's software renderer
+    // Copies made so that their pixels can be read back (streaming: on the software renderer
+    // that is the copy itself), for a renderer that makes scaled copies of them.
+    bool readable = false;
 };
 
 class DecodeJob;
@@ -63,6 +67,9 @@ public:
     bool uploadSome(const std::shared_ptr<RenderContext>& context, size_t bytes);
     // Decoding, or part way up: what uploadSome() has still to do.
     bool pendingUpload() const { return job_ != nullptr || partlyUp(); }
+    // Changes whenever the renderer copy's pixels may have changed; never the same for two
+    // pictures.
+    uint64_t pixelsStamp() const { return stamp_; }
 
 private:
     bool partlyUp() const { return texture_ && surface_ && uploadedRows_ < surface_->h; }
@@ -70,6 +77,7 @@ private:
     void dress();
     void finishDecode();
     void dropTexture();
+    void touched();
     bool atLargest() const;
 
     SurfacePtr surface_;
@@ -82,6 +90,7 @@ private:
     bool resized_ = false;
     int largest_ = 0;  // a page's largest side; 0 for other pictures
     bool opaque_ = false;
+    uint64_t stamp_ = 0;
     std::weak_ptr<RenderContext> context_;
 };
 

@@ -347,6 +347,7 @@ public:
         double stepped = seconds();
         if (retained_) {
             const bool same = presentDamage(digest);
+            prepareIncoming();
             stepped = drawnAt_ > 0 ? drawnAt_ : stepped;
             if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), 0.004);
             if (frameLog_) logFrame(start, stepped, seconds(), same);
@@ -403,6 +404,17 @@ public:
         shown_ = true;
         redraw_ = false;
         return false;
+    }
+
+    // During a fade the scene coming in is hidden for its first half: its scaled pictures are
+    // made then, a few milliseconds a frame, so its first frame only copies them.
+    void prepareIncoming() {
+        eng::Director& director = engine_.director();
+        eng::Scene* incoming = director.getRunningScene();
+        if (!director.isInTransition() || !incoming) return;
+        renderer_->setPreparing(true, 0.004);
+        incoming->visit(*renderer_, eng::Affine{});
+        renderer_->setPreparing(false);
     }
 
     // With ZUVA_FRAME_LOG set, one line per frame goes to that file: when it started (seconds

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "eng/Engine.h"
 #include "plat/sdl/PngFile.h"
@@ -36,6 +37,74 @@ constexpr float kAlignEps = 1e-3f;
 constexpr uint64_t kScaledKeepFrames = 30;
 constexpr size_t kScaledBudget = size_t{12} << 20;
 constexpr int kScaledLargestSide = 4096;
+
+// Bilinear scaling of 4-byte pixels (the channels each alike, whatever their order), rows
+// [y0, y1) of the destination. Each destination pixel samples the source at its own centre, so
+// any band of rows comes out as it does within the whole picture.
+inline Uint32 mix(Uint32 a, Uint32 b, Uint32 f) {  // f in 1/256ths of the way from a to b
+    // Two channels at a time, each in a 16-bit lane: a lane's sum stays under 2^16.
+    const Uint32 g = 256 - f;
+    const Uint32 rb = ((((a & 0x00ff00ffu) * g) + ((b & 0x00ff00ffu) * f)) >> 8) & 0x00ff00ffu;
+    const Uint32 ag = ((((a >> 8) & 0x00ff00ffu) * g) + (((b >> 8) & 0x00ff00ffu) * f)) & 0xff00ff00u;
+    return rb | ag;
+}
+
+void scaleRows(const Uint8* src, int sh, int spitch, Uint8* dst, int dw, int dh, int dpitch, int y0, int y1,
+               const std::vector<int>& x0s, const std::vector<int>& x1s, const std::vector<int>& fxs) {
+    for (int y = y0; y < y1; ++y) {
+        // Source row position of this row's centre, in 1/256 of a pixel.
+        const long long pos = std::max(0LL, ((2LL * y + 1) * sh * 256) / (2LL * dh) - 128);
+        int r0 = static_cast<int>(pos >> 8);
+        Uint32 fy = static_cast<Uint32>(pos & 255);
+        if (r0 >= sh - 1) {
+            r0 = sh - 1;
+            fy = 0;
+        }
+        const auto* top = reinterpret_cast<const Uint32*>(src + r0 * spitch);
+        const auto* bottom = reinterpret_cast<const Uint32*>(src + std::min(r0 + 1, sh - 1) * spitch);
+        auto* out = reinterpret_cast<Uint32*>(dst + y * dpitch);
+        for (int x = 0; x < dw; ++x) {
+            const auto i = static_cast<size_t>(x);
+            const Uint32 fx = static_cast<Uint32>(fxs[i]);
+            out[x] = mix(mix(top[x0s[i]], top[x1s[i]], fx), mix(bottom[x0s[i]], bottom[x1s[i]], fx), fy);
+        }
+    }
+}
+
+void scalePixels(const Uint8* src, int sw, int sh, int spitch, Uint8* dst, int dw, int dh, int dpitch) {
+    std::vector<int> x0s(static_cast<size_t>(dw)), x1s(static_cast<size_t>(dw)), fxs(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x) {
+        const auto i = static_cast<size_t>(x);
+        const long long pos = std::max(0LL, ((2LL * x + 1) * sw * 256) / (2LL * dw) - 128);
+        x0s[i] = static_cast<int>(pos >> 8);
+        fxs[i] = static_cast<int>(pos & 255);
+        if (x0s[i] >= sw - 1) {
+            x0s[i] = sw - 1;
+            fxs[i] = 0;
+        }
+        x1s[i] = std::min(x0s[i] + 1, sw - 1);
+    }
+    // A large picture (a backdrop, a zoomed card) is scaled in bands on a few threads, so that
+    // the frame that first shows it is not held up.
+    constexpr long kBandPixels = 1L << 18;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    const int threads = 1;  // a browser build without threads
+#else
+    const int threads = static_cast<int>(std::clamp<long>(static_cast<long>(dw) * dh / kBandPixels, 1, 4));
+#endif
+    if (threads == 1) {
+        scaleRows(src, sh, spitch, dst, dw, dh, dpitch, 0, dh, x0s, x1s, fxs);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    const int band = (dh + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back([=, &x0s, &x1s, &fxs] {
+            scaleRows(src, sh, spitch, dst, dw, dh, dpitch, t * band, std::min(dh, (t + 1) * band), x0s, x1s, fxs);
+        });
+    scaleRows(src, sh, spitch, dst, dw, dh, dpitch, 0, std::min(dh, band), x0s, x1s, fxs);
+    for (std::thread& h : helpers) h.join();
+}
 
 }  // namespace
 
@@ -125,6 +194,10 @@ void SdlRenderer::applyBlend(SDL_Texture* texture, eng::BlendMode blend, bool op
 
 void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate,
                               eng::BlendMode blend) {
+    if (preparing_) {
+        prepare(texture, corners, modulate);
+        return;
+    }
     if (skipping() || clippedOut_ || modulate.a == 0) return;
     // A region of an atlas page draws that rectangle of the page.
     const auto* region = dynamic_cast<const eng::TextureRegion*>(&texture);
@@ -207,7 +280,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
 
 void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
                                 eng::BlendMode blend) {
-    if (skipping() || clippedOut_ || vertices.size() < 3) return;
+    if (preparing_ || skipping() || clippedOut_ || vertices.size() < 3) return;
     flushClear();
     const auto* region = dynamic_cast<const eng::TextureRegion*>(texture);
     const eng::Texture* source = region ? &region->page() : texture;
@@ -238,7 +311,7 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
 }
 
 void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
-    if (skipping() || clippedOut_ || color.a == 0) return;
+    if (preparing_ || skipping() || clippedOut_ || color.a == 0) return;
     flushClear();
     updateMapping();
     const SDL_FPoint lo = toPixel({rect.minX(), rect.maxY()});
@@ -251,6 +324,7 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
 }
 
 void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
+    if (preparing_) return;
     if (!clips_.empty() || capturing() || damageClipped_) {
         // Inside a clip or a capture only the rectangle is meant; SDL's clear would ignore the
         // damaged rectangle too.
@@ -316,15 +390,14 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& owner, SDL_Texture* textu
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, &src, &pixels, &pitch) != 0) return nullptr;
-    const SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(pixels, src.w, src.h, 32, pitch, format));
     TexturePtr copy(SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING, w, h));
     bool ok = false;
-    if (from && copy) {
+    if (copy) {
         void* out = nullptr;
         int outPitch = 0;
         if (SDL_LockTexture(copy.get(), nullptr, &out, &outPitch) == 0) {
-            const SurfacePtr to(SDL_CreateRGBSurfaceWithFormatFrom(out, w, h, 32, outPitch, format));
-            ok = to && SDL_SoftStretchLinear(from.get(), nullptr, to.get(), nullptr) == 0;
+            scalePixels(static_cast<const Uint8*>(pixels), src.w, src.h, pitch, static_cast<Uint8*>(out), w, h, outPitch);
+            ok = true;
             SDL_UnlockTexture(copy.get());
         }
     }
@@ -379,12 +452,43 @@ void SdlRenderer::pushClip(const eng::Rect& rect) {
         }
     }
     clips_.push_back(c);
-    if (!skipping()) applyClip();
+    if (!skipping() && !preparing_) applyClip();
 }
 
 void SdlRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
-    if (!skipping()) applyClip();
+    if (!skipping() && !preparing_) applyClip();
+}
+
+void SdlRenderer::setPreparing(bool on, double seconds) {
+    preparing_ = on && scaledCopies_ && !capturing();
+    prepareUntil_ = SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+    if (!on) applyClip();
+}
+
+void SdlRenderer::prepare(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate) {
+    if (modulate.a == 0 || SDL_GetPerformanceCounter() > prepareUntil_) return;
+    const auto* region = dynamic_cast<const eng::TextureRegion*>(&texture);
+    const eng::Texture& source = region ? region->page() : texture;
+    const auto* owner = dynamic_cast<const SdlTexture*>(&source);
+    // A picture still decoding or going up is left to its uploads: making it ready here would
+    // stop this frame instead.
+    if (!owner || owner->pendingUpload()) return;
+    updateMapping();
+    const SDL_FPoint bl = toPixel(corners[0]), br = toPixel(corners[1]), tr = toPixel(corners[2]),
+                     tl = toPixel(corners[3]);
+    const bool aligned = std::fabs(bl.y - br.y) < kAlignEps && std::fabs(tl.y - tr.y) < kAlignEps &&
+                         std::fabs(bl.x - tl.x) < kAlignEps && std::fabs(br.x - tr.x) < kAlignEps;
+    if (!aligned || forceGeometry_) return;
+    SDL_Texture* tex = sdlTexture(source);
+    if (!tex) return;
+    const SDL_FRect dst{std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x), std::fabs(bl.y - tl.y)};
+    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const SDL_Rect from = region ? SDL_Rect{region->x(), region->y(), region->getWidth(), region->getHeight()}
+                                 : SDL_Rect{0, 0, tw, th};
+    if (at.w > 0 && at.h > 0 && (at.w != from.w || at.h != from.h)) scaledCopy(*owner, tex, from, at.w, at.h);
 }
 
 bool SdlRenderer::beginCapture(int width, int height) {

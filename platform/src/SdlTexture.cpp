@@ -27,14 +27,32 @@ uint64_t nextStamp() {
     return ++stamps;
 }
 
-// A copy the renderer can be asked for its pixels again: see RenderContext::readable.
-SDL_Texture* readableCopy(SDL_Renderer* renderer, SDL_Surface* rgba) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, rgba->w, rgba->h);
-    if (t && SDL_UpdateTexture(t, nullptr, rgba->pixels, rgba->pitch) != 0) {
-        SDL_DestroyTexture(t);
-        return nullptr;
+// A copy the renderer can be asked for its pixels again (see RenderContext::readable): kept in
+// the order of a window's own pixels (ARGB), which SDL's software blitters copy fastest.
+constexpr Uint32 kReadableFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// Writes RGBA pixels into a rectangle of the renderer's copy.
+void put(SDL_Texture* texture, const SDL_Rect& rect, const void* rgba, int pitch, bool readable) {
+    if (!readable) {
+        SDL_UpdateTexture(texture, &rect, rgba, pitch);
+        return;
     }
+    void* to = nullptr;
+    int toPitch = 0;
+    if (SDL_LockTexture(texture, &rect, &to, &toPitch) != 0) return;
+    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kReadableFormat, to, toPitch);
+    SDL_UnlockTexture(texture);
+}
+
+SDL_Texture* readableCopy(SDL_Renderer* renderer, SDL_Surface* rgba) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, kReadableFormat, SDL_TEXTUREACCESS_STREAMING, rgba->w, rgba->h);
+    if (t) put(t, {0, 0, rgba->w, rgba->h}, rgba->pixels, rgba->pitch, true);
     return t;
+}
+
+bool readable(const std::weak_ptr<RenderContext>& context) {
+    const auto c = context.lock();
+    return c && c->readable;
 }
 
 }  // namespace
@@ -99,7 +117,7 @@ void SdlTexture::write(SDL_Surface* rgba, int x, int y) {
         // Only the renderer's copy is left: write into that (lost with its renderer, as every
         // picture's copy is).
         if (texture_ && context_.lock() && SDL_LockSurface(rgba) == 0) {
-            SDL_UpdateTexture(texture_.get(), &written, rgba->pixels, rgba->pitch);
+            put(texture_.get(), written, rgba->pixels, rgba->pitch, readable(context_));
             SDL_UnlockSurface(rgba);
             touched();
         }
@@ -135,7 +153,7 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
         if (dirty_.w > 0 && surface_) {
             const auto* from =
                 static_cast<const Uint8*>(surface_->pixels) + dirty_.y * surface_->pitch + dirty_.x * 4;
-            SDL_UpdateTexture(texture_.get(), &dirty_, from, surface_->pitch);
+            put(texture_.get(), dirty_, from, surface_->pitch, current->readable);
             touched();
         }
         dirty_ = {0, 0, 0, 0};
@@ -148,7 +166,7 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
     context_ = context;
     finishDecode();
     if (!context || !surface_) return nullptr;
-    if (context->gpu) opaque_ = allOpaque(surface_.get());
+    if (context->gpu || context->readable) opaque_ = allOpaque(surface_.get());
     texture_.reset(context->readable ? readableCopy(context->renderer, surface_.get())
                                      : SDL_CreateTextureFromSurface(context->renderer, surface_.get()));
     touched();
@@ -171,8 +189,8 @@ void SdlTexture::dress() {
 void SdlTexture::uploadRows(int rows) {
     rows = std::min(rows, surface_->h - uploadedRows_);
     const SDL_Rect band{0, uploadedRows_, surface_->w, rows};
-    SDL_UpdateTexture(texture_.get(), &band,
-                      static_cast<const Uint8*>(surface_->pixels) + uploadedRows_ * surface_->pitch, surface_->pitch);
+    put(texture_.get(), band, static_cast<const Uint8*>(surface_->pixels) + uploadedRows_ * surface_->pitch,
+        surface_->pitch, readable(context_));
     uploadedRows_ += rows;
     touched();
     if (!partlyUp() && !keepPixels_) surface_.reset();
@@ -189,8 +207,8 @@ bool SdlTexture::uploadSome(const std::shared_ptr<RenderContext>& context, size_
         finishDecode();
         uploadedRows_ = 0;
         if (!context || !surface_) return true;
-        if (context->gpu) opaque_ = allOpaque(surface_.get());
-        texture_.reset(SDL_CreateTexture(context->renderer, SDL_PIXELFORMAT_RGBA32,
+        if (context->gpu || context->readable) opaque_ = allOpaque(surface_.get());
+        texture_.reset(SDL_CreateTexture(context->renderer, context->readable ? kReadableFormat : Uint32{SDL_PIXELFORMAT_RGBA32},
                                          context->readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                          surface_->w, surface_->h));
         touched();

@@ -75,6 +75,10 @@ public:
     // drawn again in a damaged rectangle would not match the rest of it. Needs the textures'
     // pixels readable (see RenderContext); the copies are kept within a budget.
     void setScaledCopies(bool on);
+    // While on, drawing makes the scaled copies a frame would need and draws nothing, until
+    // `seconds` of making them are spent: a scene still hidden by a fade gets its copies
+    // ready over the frames before it shows.
+    void setPreparing(bool on, double seconds = 0);
     // Once a frame is out: copies not drawn for a while, or beyond the budget, go.
     void frameShown();
     size_t scaledCopyBytes() const { return scaledBytes_; }
@@ -104,6 +108,7 @@ private:
     void flushClear();
     void applyClip();
     void count(SDL_Texture* texture, int blend);
+    void prepare(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate);
     SDL_Texture* scaledCopy(const SdlTexture& owner, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
 
     RendererPtr renderer_;
@@ -136,6 +141,8 @@ private:
     bool damageClipped_ = false;
     SDL_Rect damageClip_{};
     bool scaledCopies_ = false;
+    bool preparing_ = false;
+    Uint64 prepareUntil_ = 0;
     // Picture's pixels stamp, source rectangle (x, y, w, h), drawn size (w, h).
     using ScaledKey = std::tuple<uint64_t, int, int, int, int, int, int>;
     struct Scaled {

@@ -54,8 +54,9 @@ public:
     void write(SDL_Surface* rgba, int x, int y);
     // Makes the page larger, keeping what it holds where it is; false once it is at its largest.
     bool grow(int width, int height);
-    // Every pixel fully covered (known once uploaded to a GPU renderer): such a picture needs no
-    // blending, which spares a GPU (or a software OpenGL) reading back what is under it.
+    // Every pixel fully covered (known once uploaded to a GPU renderer, or to one that keeps
+    // scaled copies): such a picture needs no blending, which spares a GPU (or a software
+    // renderer) reading back what is under it.
     bool opaque() const { return opaque_; }
     void keepPixels() { keepPixels_ = true; }
     // The GPU copy for this renderer, made now if needed and still the texture's; null when the

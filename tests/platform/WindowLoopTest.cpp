@@ -128,7 +128,8 @@ TEST_F(WindowLoop, AHiddenWindowStepsNothingAndTakesItsEvents) {
 // draws again only the rectangles that changed. Wherever the game stands, the window must hold
 // what a whole drawing of that moment gives: a scaled backdrop (scaled pictures are where a
 // clipped redraw could start its scaling elsewhere), a scaled picture moving over it, another
-// turning (drawn as triangles), one fading, one taken away. At each checkpoint the scene holds
+// turning (drawn as triangles), one fading, one taken away, and two overlapping ones that
+// change places in the drawing order without moving (the same calls, in another order). At each checkpoint the scene holds
 // still; the window is read, then uncovered (which draws it whole) and read again.
 TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
     const std::string log = ::testing::TempDir() + "window-loop-damage-" + std::to_string(::getpid()) + ".log";
@@ -153,7 +154,7 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
         ASSERT_TRUE(plat::savePng(s.get(), dir + "/" + names[k], &why)) << why;
     }
     open(dir);
-    eng::Sprite *mover = nullptr, *turner = nullptr, *fader = nullptr, *leaver = nullptr;
+    eng::Sprite *mover = nullptr, *turner = nullptr, *fader = nullptr, *leaver = nullptr, *under = nullptr;
     std::vector<std::vector<Uint32>> pictures;
     const auto read = [&pictures] {
         SDL_Window* window = nullptr;
@@ -188,6 +189,12 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
             leaver = layer.addChild(eng::Sprite::create("leaver.png"));
             leaver->setPosition(850, 150);
             leaver->setScale(3.9f);
+            under = layer.addChild(eng::Sprite::create("mover.png"));
+            under->setPosition(500, 150);
+            under->setScale(6.f);
+            auto* over = layer.addChild(eng::Sprite::create("fader.png"));
+            over->setPosition(540, 170);
+            over->setScale(6.f);
         },
         [&](int n) {
             if (n >= 2 && n < 9) {
@@ -196,6 +203,7 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
                 fader->setOpacity(static_cast<uint8_t>(255 - n * 20));
             }
             if (n == 6) leaver->removeFromParent();
+            if (n == 8) under->setLocalZOrder(1);
             if (n == 10) read();  // frame 9, alike to frame 8, drawn as it changed
             if (n == 10) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
             if (n == 12) read();  // frame 11, drawn whole

@@ -347,9 +347,14 @@ public:
         double stepped = seconds();
         if (retained_) {
             const bool same = presentDamage(digest);
-            prepareIncoming();
             stepped = drawnAt_ > 0 ? drawnAt_ : stepped;
-            if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), 0.004);
+            // What comes after the present (scaled copies for the scene coming in, uploads) has
+            // what the frame left of its interval, so a heavy frame is not followed by a late
+            // one; uploads always get a little, so a picture still goes up.
+            const double left = 0.013 - (seconds() - start);
+            prepareIncoming(std::clamp(left, 0.0, 0.006));
+            const double rest = 0.013 - (seconds() - start);
+            if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), std::clamp(rest, 0.0005, 0.004));
             if (frameLog_) logFrame(start, stepped, seconds(), same);
             return;
         }
@@ -408,11 +413,11 @@ public:
 
     // During a fade the scene coming in is hidden for its first half: its scaled pictures are
     // made then, a few milliseconds a frame, so its first frame only copies them.
-    void prepareIncoming() {
+    void prepareIncoming(double seconds) {
         eng::Director& director = engine_.director();
         eng::Scene* incoming = director.getRunningScene();
-        if (!director.isInTransition() || !incoming) return;
-        renderer_->setPreparing(true, 0.004);
+        if (!director.isInTransition() || !incoming || seconds <= 0) return;
+        renderer_->setPreparing(true, seconds);
         incoming->visit(*renderer_, eng::Affine{});
         renderer_->setPreparing(false);
     }

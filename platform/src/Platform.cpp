@@ -69,6 +69,19 @@ eng::KeyCode keyFrom(SDL_Keycode k) {
 // a GL it will not use (Mesa's libraries stay resident once loaded, some 40 MB).
 class GlProbe {
 public:
+    GlProbe() = default;
+    GlProbe(const GlProbe&) = delete;
+    GlProbe& operator=(const GlProbe&) = delete;
+    // A set-up that failed before asking: the child is not waited for, nor left behind.
+    ~GlProbe() {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        if (fd_ < 0) return;
+        close(fd_);
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+#endif
+    }
+
     void start() {
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
         int fds[2];

@@ -238,15 +238,9 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
         SDL_Rect src{};
         if (region) src = {region->x(), region->y(), region->getWidth(), region->getHeight()};
         if (scaledCopies_ && !capturing()) {
-            // The software renderer's own rounding of the place, so the copy lands where the
-            // scaled picture would have.
-            const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                              static_cast<int>(dst.h)};
-            int tw = 0, th = 0;
-            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-            const SDL_Rect from = region ? src : SDL_Rect{0, 0, tw, th};
+            SDL_Rect at{}, from{};
             const auto* owner = dynamic_cast<const SdlTexture*>(&source);
-            if (owner && at.w > 0 && at.h > 0 && (at.w != from.w || at.h != from.h)) {
+            if (owner && scaledPlace(tex, region, dst, at, from)) {
                 if (SDL_Texture* copy = scaledCopy(*owner, tex, from, at.w, at.h)) {
                     applyBlend(copy, blend, opaque);
                     SDL_SetTextureColorMod(copy, modulate.r, modulate.g, modulate.b);
@@ -460,6 +454,17 @@ void SdlRenderer::popClip() {
     if (!skipping() && !preparing_) applyClip();
 }
 
+bool SdlRenderer::scaledPlace(SDL_Texture* texture, const eng::TextureRegion* region, const SDL_FRect& dst,
+                              SDL_Rect& at, SDL_Rect& from) const {
+    // The software renderer's own rounding of the place, so the copy lands where the scaled
+    // picture would have.
+    at = {static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    from = region ? SDL_Rect{region->x(), region->y(), region->getWidth(), region->getHeight()} : SDL_Rect{0, 0, tw, th};
+    return at.w > 0 && at.h > 0 && (at.w != from.w || at.h != from.h);
+}
+
 void SdlRenderer::setPreparing(bool on, double seconds) {
     preparing_ = on && scaledCopies_ && !capturing();
     prepareUntil_ = SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
@@ -483,18 +488,14 @@ void SdlRenderer::prepare(const eng::Texture& texture, const eng::Vec2 (&corners
     SDL_Texture* tex = sdlTexture(source);
     if (!tex) return;
     const SDL_FRect dst{std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x), std::fabs(bl.y - tl.y)};
-    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    const SDL_Rect from = region ? SDL_Rect{region->x(), region->y(), region->getWidth(), region->getHeight()}
-                                 : SDL_Rect{0, 0, tw, th};
+    SDL_Rect at{}, from{};
+    if (!scaledPlace(tex, region, dst, at, from)) return;
     // A copy takes about 4.5 ms a million pixels on the threads, 7 alone (measured on the
     // build machine): one that would run past the time left waits for a later frame.
     const double left = static_cast<double>(prepareUntil_ - std::min(prepareUntil_, SDL_GetPerformanceCounter())) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
     const double cost = static_cast<double>(at.w) * at.h * (at.w * at.h >= (1 << 18) ? 4.5e-9 : 7e-9);
-    if (at.w > 0 && at.h > 0 && (at.w != from.w || at.h != from.h) && cost <= left)
-        scaledCopy(*owner, tex, from, at.w, at.h);
+    if (cost <= left) scaledCopy(*owner, tex, from, at.w, at.h);
 }
 
 bool SdlRenderer::beginCapture(int width, int height) {

@@ -108,6 +108,10 @@ private:
     void flushClear();
     void applyClip();
     void count(SDL_Texture* texture, int blend);
+    // Where a scaled copy of `texture` (or of its region) drawn over `dst` goes, and what of it
+    // is scaled; false when nothing is to be scaled.
+    bool scaledPlace(SDL_Texture* texture, const eng::TextureRegion* region, const SDL_FRect& dst, SDL_Rect& at,
+                     SDL_Rect& from) const;
     void prepare(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate);
     SDL_Texture* scaledCopy(const SdlTexture& owner, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
 

@@ -32,6 +32,26 @@ std::shared_ptr<SdlTexture> makeChecker() {
 
 constexpr float kAlignEps = 1e-3f;
 
+// The rectangle of a quad given by its corners in pixels (bottom left, bottom right, top right,
+// top left); true when the quad is that rectangle (axis-aligned, flips included).
+bool alignedRect(SDL_FPoint bl, SDL_FPoint br, SDL_FPoint tr, SDL_FPoint tl, SDL_FRect& rect) {
+    rect = {std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x), std::fabs(bl.y - tl.y)};
+    return std::fabs(bl.y - br.y) < kAlignEps && std::fabs(tl.y - tr.y) < kAlignEps &&
+           std::fabs(bl.x - tl.x) < kAlignEps && std::fabs(br.x - tr.x) < kAlignEps;
+}
+
+// A large picture (a backdrop, a zoomed card) is scaled in bands on a few threads, so that the
+// frame that first shows it is not held up.
+int scaleThreads(long pixels) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static_cast<void>(pixels);
+    return 1;  // a browser build without threads
+#else
+    constexpr long kBandPixels = 1L << 18;
+    return static_cast<int>(std::clamp<long>(pixels / kBandPixels, 1, 4));
+#endif
+}
+
 // Scaled copies not drawn for this many frames go, and all of them together stay within the
 // budget (those of the frame just shown excepted).
 constexpr uint64_t kScaledKeepFrames = 30;
@@ -84,14 +104,7 @@ void scalePixels(const Uint8* src, int sw, int sh, int spitch, Uint8* dst, int d
         }
         x1s[i] = std::min(x0s[i] + 1, sw - 1);
     }
-    // A large picture (a backdrop, a zoomed card) is scaled in bands on a few threads, so that
-    // the frame that first shows it is not held up.
-    constexpr long kBandPixels = 1L << 18;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    const int threads = 1;  // a browser build without threads
-#else
-    const int threads = static_cast<int>(std::clamp<long>(static_cast<long>(dw) * dh / kBandPixels, 1, 4));
-#endif
+    const int threads = scaleThreads(static_cast<long>(dw) * dh);
     if (threads == 1) {
         scaleRows(src, sh, spitch, dst, dw, dh, dpitch, 0, dh, x0s, x1s, fxs);
         return;
@@ -212,8 +225,8 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
     applyBlend(tex, blend, opaque);
     count(tex, static_cast<int>(blend) + (opaque ? 10 : 0));
 
-    const bool aligned = std::fabs(bl.y - br.y) < kAlignEps && std::fabs(tl.y - tr.y) < kAlignEps &&
-                         std::fabs(bl.x - tl.x) < kAlignEps && std::fabs(br.x - tr.x) < kAlignEps;
+    SDL_FRect dst{};
+    const bool aligned = alignedRect(bl, br, tr, tl, dst);
     if (clearOwed_) {
         // An opaque picture over every pixel leaves nothing of the clear to see.
         constexpr float kPixel = 0.5f;
@@ -230,8 +243,6 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
         int flip = SDL_FLIP_NONE;
         if (br.x < bl.x) flip |= SDL_FLIP_HORIZONTAL;
         if (tl.y > bl.y) flip |= SDL_FLIP_VERTICAL;
-        const SDL_FRect dst{std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x),
-                            std::fabs(bl.y - tl.y)};
         if (dst.w <= 0 || dst.h <= 0) return;
         SDL_SetTextureColorMod(tex, modulate.r, modulate.g, modulate.b);
         SDL_SetTextureAlphaMod(tex, modulate.a);
@@ -274,7 +285,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
 
 void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
                                 eng::BlendMode blend) {
-    if (preparing_ || skipping() || clippedOut_ || vertices.size() < 3) return;
+    if (skipping() || clippedOut_ || vertices.size() < 3) return;
     flushClear();
     const auto* region = dynamic_cast<const eng::TextureRegion*>(texture);
     const eng::Texture* source = region ? &region->page() : texture;
@@ -305,7 +316,7 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
 }
 
 void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
-    if (preparing_ || skipping() || clippedOut_ || color.a == 0) return;
+    if (skipping() || clippedOut_ || color.a == 0) return;
     flushClear();
     updateMapping();
     const SDL_FPoint lo = toPixel({rect.minX(), rect.maxY()});
@@ -318,7 +329,6 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
 }
 
 void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
-    if (preparing_) return;
     if (!clips_.empty() || capturing() || damageClipped_) {
         // Inside a clip or a capture only the rectangle is meant; SDL's clear would ignore the
         // damaged rectangle too.
@@ -446,12 +456,12 @@ void SdlRenderer::pushClip(const eng::Rect& rect) {
         }
     }
     clips_.push_back(c);
-    if (!skipping() && !preparing_) applyClip();
+    if (!skipping()) applyClip();
 }
 
 void SdlRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
-    if (!skipping() && !preparing_) applyClip();
+    if (!skipping()) applyClip();
 }
 
 bool SdlRenderer::scaledPlace(SDL_Texture* texture, const eng::TextureRegion* region, const SDL_FRect& dst,
@@ -482,19 +492,18 @@ void SdlRenderer::prepare(const eng::Texture& texture, const eng::Vec2 (&corners
     updateMapping();
     const SDL_FPoint bl = toPixel(corners[0]), br = toPixel(corners[1]), tr = toPixel(corners[2]),
                      tl = toPixel(corners[3]);
-    const bool aligned = std::fabs(bl.y - br.y) < kAlignEps && std::fabs(tl.y - tr.y) < kAlignEps &&
-                         std::fabs(bl.x - tl.x) < kAlignEps && std::fabs(br.x - tr.x) < kAlignEps;
-    if (!aligned || forceGeometry_) return;
+    SDL_FRect dst{};
+    if (!alignedRect(bl, br, tr, tl, dst) || forceGeometry_) return;
     SDL_Texture* tex = sdlTexture(source);
     if (!tex) return;
-    const SDL_FRect dst{std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x), std::fabs(bl.y - tl.y)};
     SDL_Rect at{}, from{};
     if (!scaledPlace(tex, region, dst, at, from)) return;
     // A copy takes about 4.5 ms a million pixels on the threads, 7 alone (measured on the
     // build machine): one that would run past the time left waits for a later frame.
     const double left = static_cast<double>(prepareUntil_ - std::min(prepareUntil_, SDL_GetPerformanceCounter())) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
-    const double cost = static_cast<double>(at.w) * at.h * (at.w * at.h >= (1 << 18) ? 4.5e-9 : 7e-9);
+    const long pixels = static_cast<long>(at.w) * at.h;
+    const double cost = static_cast<double>(pixels) * (scaleThreads(pixels) > 1 ? 4.5e-9 : 7e-9);
     if (cost <= left) scaledCopy(*owner, tex, from, at.w, at.h);
 }
 

@@ -99,7 +99,8 @@ private:
         float width = 0, height = 0;  // pixels
         float scaleX = 1, scaleY = 1; // pixels per world unit
     };
-    bool skipping() const { return !capturing() && !frameDrawing_; }
+    // Nothing is drawn while preparing, nor outside a capture with frame drawing off.
+    bool skipping() const { return preparing_ || (!capturing() && !frameDrawing_); }
     bool capturing() const { return captureTexture_ != nullptr; }
     void updateMapping();
     SDL_FPoint toPixel(eng::Vec2 p) const;

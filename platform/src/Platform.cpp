@@ -358,49 +358,50 @@ public:
         FrameDigest digest(renderer_->pixelsPerUnit(), w, h);
         engine_.director().drawFrame(digest);
         double stepped = seconds();
+        double uploads = 0.004;
+        bool same = false;
         if (retained_) {
-            const bool same = presentDamage(digest);
-            stepped = drawnAt_ > 0 ? drawnAt_ : stepped;
+            const double drawn = presentDamage(digest);
+            same = drawn == 0;
+            if (!same) stepped = drawn;
             // What comes after the present (scaled copies for the scene coming in, uploads) has
             // what the frame left of its interval, so a heavy frame is not followed by a late
             // one; uploads always get a little, so a picture still goes up.
-            const double left = 0.013 - (seconds() - start);
-            prepareIncoming(std::clamp(left, 0.0, 0.006));
-            const double rest = 0.013 - (seconds() - start);
-            if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), std::clamp(rest, 0.0005, 0.004));
-            if (frameLog_) logFrame(start, stepped, seconds(), same);
-            return;
-        }
-        const bool same = shown_ && !redraw_ && digest.value() == shownDigest_;
-        if (!same) {
-            engine_.director().drawFrame(*renderer_);
-            renderer_->finishFrame();
-            stepped = seconds();
-            SDL_RenderPresent(renderer_->sdl());
-            shown_ = true;
-            redraw_ = false;
-            shownDigest_ = digest.value();
+            constexpr double kFrameWork = 0.013;
+            prepareIncoming(std::clamp(kFrameWork - (seconds() - start), 0.0, 0.006));
+            uploads = std::clamp(kFrameWork - (seconds() - start), 0.0005, 0.004);
+        } else {
+            same = shown_ && !redraw_ && digest.value() == shownDigest_;
+            if (!same) {
+                engine_.director().drawFrame(*renderer_);
+                renderer_->finishFrame();
+                stepped = seconds();
+                SDL_RenderPresent(renderer_->sdl());
+                shown_ = true;
+                redraw_ = false;
+                shownDigest_ = digest.value();
+            }
         }
         // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
         // frame, so a new scene's first frame finds them ready.
-        if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), 0.004);
+        if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), uploads);
         if (frameLog_ && window_) logFrame(start, stepped, seconds(), same);
     }
 
     // The frame on a window that keeps its pixels: only the rectangles where its calls differ
     // from the frame shown are drawn again (each in a pass of its own, clipped to it) and sent
-    // to the display. True when nothing differed.
-    bool presentDamage(FrameDigest& digest) {
+    // to the display. Gives when its drawing was done (the display's copy still to come), or 0
+    // when nothing differed.
+    double presentDamage(FrameDigest& digest) {
         partial_ = false;
         const int w = renderer_->outputWidth(), h = renderer_->outputHeight();
-        drawnAt_ = 0;
         std::vector<PixelBox> rects;
         if (!shown_ || redraw_)
             rects.push_back({0, 0, w, h});
         else
             rects = damagedRects(shownItems_, digest.items(), w, h);
         shownItems_ = digest.takeItems();
-        if (rects.empty()) return true;
+        if (rects.empty()) return 0;
         const bool whole = rects.size() == 1 && rects[0] == PixelBox{0, 0, w, h};
         partial_ = !whole;
         std::vector<SDL_Rect> sdlRects;
@@ -413,7 +414,7 @@ public:
         }
         renderer_->setDamageClip(nullptr);
         SDL_RenderFlush(renderer_->sdl());
-        drawnAt_ = seconds();
+        const double drawn = seconds();
         if (whole)
             SDL_UpdateWindowSurface(window_.get());
         else
@@ -421,7 +422,7 @@ public:
         renderer_->frameShown();
         shown_ = true;
         redraw_ = false;
-        return false;
+        return drawn;
     }
 
     // During a fade the scene coming in is hidden for its first half: its scaled pictures are
@@ -639,7 +640,6 @@ private:
     uint64_t shownDigest_ = 0;
     bool retained_ = false;  // the window keeps its pixels; frames redraw what changed
     std::vector<FrameDigest::Item> shownItems_;
-    double drawnAt_ = 0;
     bool partial_ = false;  // the last frame drew only the rectangles that changed
     bool hidden_ = false;
     std::FILE* frameLog_ = nullptr;

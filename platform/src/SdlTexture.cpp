@@ -44,8 +44,15 @@ void put(SDL_Texture* texture, const SDL_Rect& rect, const void* rgba, int pitch
     SDL_UnlockTexture(texture);
 }
 
-SDL_Texture* readableCopy(SDL_Renderer* renderer, SDL_Surface* rgba) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, kReadableFormat, SDL_TEXTUREACCESS_STREAMING, rgba->w, rgba->h);
+// A renderer copy of `width` x `height`, its pixels still to be put in.
+SDL_Texture* emptyCopy(const RenderContext& context, int width, int height) {
+    return context.readable
+               ? SDL_CreateTexture(context.renderer, kReadableFormat, SDL_TEXTUREACCESS_STREAMING, width, height)
+               : SDL_CreateTexture(context.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+}
+
+SDL_Texture* readableCopy(const RenderContext& context, SDL_Surface* rgba) {
+    SDL_Texture* t = emptyCopy(context, rgba->w, rgba->h);
     if (t) put(t, {0, 0, rgba->w, rgba->h}, rgba->pixels, rgba->pitch, true);
     return t;
 }
@@ -167,7 +174,7 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
     finishDecode();
     if (!context || !surface_) return nullptr;
     if (context->gpu || context->readable) opaque_ = allOpaque(surface_.get());
-    texture_.reset(context->readable ? readableCopy(context->renderer, surface_.get())
+    texture_.reset(context->readable ? readableCopy(*context, surface_.get())
                                      : SDL_CreateTextureFromSurface(context->renderer, surface_.get()));
     touched();
     if (texture_) {
@@ -208,9 +215,7 @@ bool SdlTexture::uploadSome(const std::shared_ptr<RenderContext>& context, size_
         uploadedRows_ = 0;
         if (!context || !surface_) return true;
         if (context->gpu || context->readable) opaque_ = allOpaque(surface_.get());
-        texture_.reset(SDL_CreateTexture(context->renderer, context->readable ? kReadableFormat : Uint32{SDL_PIXELFORMAT_RGBA32},
-                                         context->readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                         surface_->w, surface_->h));
+        texture_.reset(emptyCopy(*context, surface_->w, surface_->h));
         touched();
         if (!texture_) return true;  // drawn, it tries again whole
         dress();

@@ -14,32 +14,28 @@ constexpr uint64_t kOffsetBasis = 14695981039346656037ull;  // FNV-1a's
 // to whole pixels: a call's box is widened by this much on every side.
 constexpr int kBleed = 2;
 
+void fnv(uint64_t& hash, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= p[i];
+        hash *= 1099511628211ull;  // FNV-1a's prime
+    }
+}
+
 PixelBox intersect(const PixelBox& a, const PixelBox& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 }  // namespace
 
 void FrameDigest::bytes(const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hash_ ^= p[i];
-        hash_ *= 1099511628211ull;  // FNV-1a's prime
-        itemHash_ ^= p[i];
-        itemHash_ *= 1099511628211ull;
-    }
+    fnv(hash_, data, size);
+    fnv(itemHash_, data, size);
 }
 
 void FrameDigest::begin() {
     itemHash_ = kOffsetBasis;
-    if (!clips_.empty()) {
-        // The same call in another clip draws other pixels.
-        const PixelBox& c = clips_.back();
-        const int box[4] = {c.x0, c.y0, c.x1, c.y1};
-        for (int v : box) {
-            itemHash_ ^= static_cast<uint64_t>(static_cast<uint32_t>(v));
-            itemHash_ *= 1099511628211ull;
-        }
-    }
+    // The same call in another clip draws other pixels.
+    if (!clips_.empty()) fnv(itemHash_, &clips_.back(), sizeof(PixelBox));
 }
 
 void FrameDigest::widen(eng::Vec2 p, float (&box)[4]) const {

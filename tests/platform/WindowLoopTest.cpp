@@ -174,27 +174,19 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
     LoopGame game(
         h.engine,
         [&](eng::Layer& layer) {
-            auto* back = layer.addChild(eng::Sprite::create("backdrop.png"));
-            back->setPosition(512, 384);
-            back->setScale(1024.f / 16 * 0.97f, 768.f / 16 * 1.03f);
-            mover = layer.addChild(eng::Sprite::create("mover.png"));
-            mover->setPosition(100, 200);
-            mover->setScale(7.3f);
-            turner = layer.addChild(eng::Sprite::create("turner.png"));
-            turner->setPosition(700, 500);
-            turner->setScale(5.1f);
-            fader = layer.addChild(eng::Sprite::create("fader.png"));
-            fader->setPosition(300, 600);
-            fader->setScale(4.4f, 2.7f);
-            leaver = layer.addChild(eng::Sprite::create("leaver.png"));
-            leaver->setPosition(850, 150);
-            leaver->setScale(3.9f);
-            under = layer.addChild(eng::Sprite::create("mover.png"));
-            under->setPosition(500, 150);
-            under->setScale(6.f);
-            auto* over = layer.addChild(eng::Sprite::create("fader.png"));
-            over->setPosition(540, 170);
-            over->setScale(6.f);
+            const auto place = [&layer](const char* picture, float x, float y, float sx, float sy) {
+                eng::Sprite* s = layer.addChild(eng::Sprite::create(picture));
+                s->setPosition(x, y);
+                s->setScale(sx, sy);
+                return s;
+            };
+            place("backdrop.png", 512, 384, 1024.f / 16 * 0.97f, 768.f / 16 * 1.03f);
+            mover = place("mover.png", 100, 200, 7.3f, 7.3f);
+            turner = place("turner.png", 700, 500, 5.1f, 5.1f);
+            fader = place("fader.png", 300, 600, 4.4f, 2.7f);
+            leaver = place("leaver.png", 850, 150, 3.9f, 3.9f);
+            under = place("mover.png", 500, 150, 6.f, 6.f);
+            place("fader.png", 540, 170, 6.f, 6.f);
         },
         [&](int n) {
             if (n >= 2 && n < 9) {

@@ -145,6 +145,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::refreshOutputSize() {
     if (SDL_GetRendererOutputSize(renderer_.get(), &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
+    if (!capturing()) applyClip();
 }
 
 void SdlRenderer::updateMapping() {
@@ -253,17 +254,22 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
             const auto* owner = dynamic_cast<const SdlTexture*>(&source);
             if (owner && scaledPlace(tex, region, dst, at, from)) {
                 if (SDL_Texture* copy = scaledCopy(*owner, tex, from, at.w, at.h)) {
+                    if (drawOwn(copy, nullptr, at, modulate, blend, opaque, flip)) return;
                     applyBlend(copy, blend, opaque);
                     SDL_SetTextureColorMod(copy, modulate.r, modulate.g, modulate.b);
                     SDL_SetTextureAlphaMod(copy, modulate.a);
                     SDL_RenderCopyEx(renderer_.get(), copy, nullptr, &at, 0, nullptr,
                                      static_cast<SDL_RendererFlip>(flip));
+                    queued();
                     return;
                 }
+            } else if (owner && at.w > 0 && at.h > 0 && drawOwn(tex, &from, at, modulate, blend, opaque, flip)) {
+                return;  // drawn one to one
             }
         }
         SDL_RenderCopyExF(renderer_.get(), tex, region ? &src : nullptr, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
+        queued();
         return;
     }
     // Geometry takes the modulation from the vertices; the texture's own must be neutral.
@@ -281,6 +287,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
     const SDL_Vertex v[4] = {{bl, c, {u0, v1}}, {br, c, {u1, v1}}, {tr, c, {u1, v0}}, {tl, c, {u0, v0}}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_.get(), tex, v, 4, indices, 6);
+    queued();
 }
 
 void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
@@ -313,6 +320,7 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
         scratch_.push_back({toPixel(v.position), toSdl(v.color), {u0 + v.uv.x * du, v0 + v.uv.y * dv}});
     const int count = static_cast<int>(scratch_.size() / 3 * 3);
     SDL_RenderGeometry(renderer_.get(), tex, scratch_.data(), count, nullptr, 0);
+    queued();
 }
 
 void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
@@ -322,10 +330,19 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
     const SDL_FPoint lo = toPixel({rect.minX(), rect.maxY()});
     const SDL_FPoint hi = toPixel({rect.maxX(), rect.minY()});
     const SDL_FRect r{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
+    if (ownTarget()) {
+        count(nullptr, color.a == 255 ? -2 : -3);
+        // The software renderer's own rounding of a filled rectangle.
+        fillOwn({static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                 std::max(static_cast<int>(r.h), 1)},
+                color);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_.get(), color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     count(nullptr, color.a == 255 ? -2 : -3);
     SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_.get(), &r);
+    queued();
 }
 
 void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
@@ -344,14 +361,67 @@ void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
 void SdlRenderer::flushClear() {
     if (!clearOwed_) return;
     clearOwed_ = false;
+    if (ownTarget()) {
+        fillOwn({0, 0, outputW_, outputH_}, {clearColor_.r, clearColor_.g, clearColor_.b, 255});
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_.get(), clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(renderer_.get());
+    queued();
+}
+
+const blit::Target* SdlRenderer::ownTarget() {
+    if (!scaledCopies_ || capturing() || preparing_) return nullptr;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_.get());
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || surface->w != outputW_ || surface->h != outputH_ || SDL_MUSTLOCK(surface) ||
+        (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+        return nullptr;
+    if (sdlQueued_) {
+        // What SDL was given before goes down first: the drawing order holds.
+        SDL_RenderFlush(renderer_.get());
+        sdlQueued_ = false;
+    }
+    own_ = {static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h};
+    return &own_;
+}
+
+bool SdlRenderer::drawOwn(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& at, eng::Color4B modulate,
+                          eng::BlendMode blend, bool opaque, int flip) {
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    const blit::Target* target = ownTarget();
+    if (!target) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, from, &pixels, &pitch) != 0) return false;
+    const blit::Source src{static_cast<const uint32_t*>(pixels), pitch / 4, from ? from->w : tw, from ? from->h : th};
+    // As SDL's software renderer blends: premultiplied pictures as straight alpha (it knows
+    // only the fixed modes), opaque ones copied.
+    blit::Mode mode = blit::Mode::Blend;
+    if (blend == eng::BlendMode::Opaque || (blend == eng::BlendMode::Alpha && opaque)) mode = blit::Mode::Replace;
+    if (blend == eng::BlendMode::Additive) mode = blit::Mode::Add;
+    blit::copy(src, *target, at.x, at.y, ownClip_, {modulate.r, modulate.g, modulate.b, modulate.a}, mode,
+               (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
+void SdlRenderer::fillOwn(const SDL_Rect& rect, eng::Color4B color) {
+    const blit::Target* target = ownTarget();
+    if (!target) return;
+    blit::fill(*target, {rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}, ownClip_, {color.r, color.g, color.b, color.a},
+               color.a == 255 ? blit::Mode::Replace : blit::Mode::Blend);
 }
 
 void SdlRenderer::applyClip() {
     clippedOut_ = false;
     Clip c{damageClip_, false};
     const bool damaged = damageClipped_ && !capturing();
+    ownClip_ = {0, 0, outputW_, outputH_};
     if (!clips_.empty()) {
         c = clips_.back();
         if (damaged && !c.empty && !SDL_IntersectRect(&c.rect, &damageClip_, &c.rect)) c.empty = true;
@@ -361,7 +431,10 @@ void SdlRenderer::applyClip() {
     }
     // SDL reads an empty clip rectangle as "no clipping", so nothing-visible is ours to track.
     clippedOut_ = c.empty;
-    if (!c.empty) SDL_RenderSetClipRect(renderer_.get(), &c.rect);
+    if (!c.empty) {
+        SDL_RenderSetClipRect(renderer_.get(), &c.rect);
+        ownClip_ = {c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h};
+    }
 }
 
 void SdlRenderer::setDamageClip(const SDL_Rect* rect) {

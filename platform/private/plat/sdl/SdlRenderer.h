@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include "eng/Renderer.h"
+#include "plat/sdl/Blit.h"
 #include "plat/sdl/Owned.h"
 #include "plat/sdl/SdlTexture.h"
 
@@ -114,6 +115,15 @@ private:
     bool scaledPlace(SDL_Texture* texture, const eng::TextureRegion* region, const SDL_FRect& dst, SDL_Rect& at,
                      SDL_Rect& from) const;
     void prepare(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate);
+    // Our own drawing (plat::blit) straight into the window's pixels: for the window that keeps
+    // them, where SDL's software blitters would be the frame's cost. Gives the target, with
+    // SDL's queued drawing done first, or nothing where SDL is to draw.
+    const blit::Target* ownTarget();
+    bool drawOwn(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& at, eng::Color4B modulate,
+                 eng::BlendMode blend, bool opaque, int flip);
+    void fillOwn(const SDL_Rect& rect, eng::Color4B color);
+    // SDL was given drawing since its queue last ran.
+    void queued() { sdlQueued_ = true; }
     SDL_Texture* scaledCopy(const SdlTexture& owner, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
 
     RendererPtr renderer_;
@@ -145,6 +155,9 @@ private:
     int lastBlend_ = -1;
     bool damageClipped_ = false;
     SDL_Rect damageClip_{};
+    blit::Box ownClip_;  // the clip in force for our own drawing
+    blit::Target own_;
+    bool sdlQueued_ = false;
     bool scaledCopies_ = false;
     bool preparing_ = false;
     Uint64 prepareUntil_ = 0;

@@ -171,6 +171,9 @@ public:
 
 private:
     BandPool() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        return;  // a browser build without threads: every band on the caller's
+#endif
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned helpers = std::min(3u, cores - 1);
         for (unsigned i = 0; i < helpers; ++i) workers_.emplace_back([this] { serve(); });
@@ -211,11 +214,16 @@ private:
 
 }  // namespace
 
-void inBands(int height, long pixels, const std::function<void(int, int)>& rows) {
-    if (height <= 0) return;
+int bands(int height, long pixels) {
     // A band is worth a thread from about a quarter of a million pixels.
     constexpr long kBandPixels = 1L << 18;
-    const int bands = static_cast<int>(std::clamp<long>(pixels / kBandPixels, 1, std::min(height, 4)));
+    const long most = std::min(height, BandPool::get().threads());
+    return static_cast<int>(std::clamp<long>(pixels / kBandPixels, 1, std::max(1L, most)));
+}
+
+void inBands(int height, long pixels, const std::function<void(int, int)>& rows) {
+    if (height <= 0) return;
+    const int bands = blit::bands(height, pixels);
     if (bands == 1) {
         rows(0, height);
         return;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "eng/Engine.h"
 #include "plat/sdl/PngFile.h"
@@ -42,13 +41,13 @@ bool alignedRect(SDL_FPoint bl, SDL_FPoint br, SDL_FPoint tr, SDL_FPoint tl, SDL
 
 // A large picture (a backdrop, a zoomed card) is scaled in bands on a few threads, so that the
 // frame that first shows it is not held up.
-int scaleThreads(long pixels) {
+int scaleThreads(int rows, long pixels) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static_cast<void>(rows);
     static_cast<void>(pixels);
     return 1;  // a browser build without threads
 #else
-    constexpr long kBandPixels = 1L << 18;
-    return static_cast<int>(std::clamp<long>(pixels / kBandPixels, 1, 4));
+    return blit::bands(rows, pixels);
 #endif
 }
 
@@ -104,19 +103,12 @@ void scalePixels(const Uint8* src, int sw, int sh, int spitch, Uint8* dst, int d
         }
         x1s[i] = std::min(x0s[i] + 1, sw - 1);
     }
-    const int threads = scaleThreads(static_cast<long>(dw) * dh);
-    if (threads == 1) {
+    if (scaleThreads(dh, static_cast<long>(dw) * dh) == 1) {
         scaleRows(src, sh, spitch, dst, dw, dh, dpitch, 0, dh, x0s, x1s, fxs);
         return;
     }
-    std::vector<std::thread> helpers;
-    const int band = (dh + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back([=, &x0s, &x1s, &fxs] {
-            scaleRows(src, sh, spitch, dst, dw, dh, dpitch, t * band, std::min(dh, (t + 1) * band), x0s, x1s, fxs);
-        });
-    scaleRows(src, sh, spitch, dst, dw, dh, dpitch, 0, std::min(dh, band), x0s, x1s, fxs);
-    for (std::thread& h : helpers) h.join();
+    blit::inBands(dh, static_cast<long>(dw) * dh,
+                  [&](int y0, int y1) { scaleRows(src, sh, spitch, dst, dw, dh, dpitch, y0, y1, x0s, x1s, fxs); });
 }
 
 }  // namespace
@@ -576,7 +568,7 @@ void SdlRenderer::prepare(const eng::Texture& texture, const eng::Vec2 (&corners
     const double left = static_cast<double>(prepareUntil_ - std::min(prepareUntil_, SDL_GetPerformanceCounter())) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
     const long pixels = static_cast<long>(at.w) * at.h;
-    const double cost = static_cast<double>(pixels) * (scaleThreads(pixels) > 1 ? 4.5e-9 : 7e-9);
+    const double cost = static_cast<double>(pixels) * (scaleThreads(at.h, pixels) > 1 ? 4.5e-9 : 7e-9);
     if (cost <= left) scaledCopy(*owner, tex, from, at.w, at.h);
 }
 

@@ -57,5 +57,7 @@ void fill(const Target& dst, const Box& box, const Box& clip, Tint colour, Mode 
 // (`pixels` of it); returns when every band is done. Bands never overlap, so each writes rows of
 // its own. The threads are made once and kept.
 void inBands(int height, long pixels, const std::function<void(int y0, int y1)>& rows);
+// How many bands inBands makes of that work.
+int bands(int height, long pixels);
 
 }  // namespace plat::blit

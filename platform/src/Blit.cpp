@@ -127,6 +127,72 @@ uint32_t fillPixel(Tint c) {
     return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
+// Where each destination column (or row) of a scaling samples the source: the first of two
+// source pixels and the share of the second, in 1/256ths. Sampling at the pixel's centre.
+struct Taps {
+    std::vector<int> first, second, share;
+    Taps(int from, int to) : first(static_cast<size_t>(to)), second(static_cast<size_t>(to)), share(static_cast<size_t>(to)) {
+        for (int x = 0; x < to; ++x) {
+            const auto i = static_cast<size_t>(x);
+            const long long pos = std::max(0LL, ((2LL * x + 1) * from * 256) / (2LL * to) - 128);
+            first[i] = static_cast<int>(pos >> 8);
+            share[i] = static_cast<int>(pos & 255);
+            if (first[i] >= from - 1) {
+                first[i] = from - 1;
+                share[i] = 0;
+            }
+            second[i] = std::min(first[i] + 1, from - 1);
+        }
+    }
+};
+
+// a to b by f/256, each channel: two at a time, each in a 16-bit lane (a lane's sum stays
+// under 2^16).
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = ((((a & 0x00ff00ffu) * g) + ((b & 0x00ff00ffu) * f)) >> 8) & 0x00ff00ffu;
+    const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * g) + (((b >> 8) & 0x00ff00ffu) * f)) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// Destination columns [c0, c0 + n) of scaled row `r` (columns counted backwards from the last
+// when mirrored), into `out`.
+void scaledRow(const Source& src, const Taps& xs, const Taps& ys, int r, int c0, int n, bool flipX, uint32_t* out) {
+    const auto ri = static_cast<size_t>(r);
+    const uint32_t* top = src.pixels + static_cast<long>(ys.first[ri]) * src.pitch;
+    const uint32_t* bottom = src.pixels + static_cast<long>(ys.second[ri]) * src.pitch;
+    const auto fy = static_cast<uint32_t>(ys.share[ri]);
+    const int last = static_cast<int>(xs.first.size()) - 1;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i gy = _mm_set1_epi16(static_cast<short>(256 - fy)), fyv = _mm_set1_epi16(static_cast<short>(fy));
+    for (; i + 2 <= n; i += 2) {
+        const auto c = static_cast<size_t>(flipX ? last - (c0 + i) : c0 + i);
+        const auto d = static_cast<size_t>(flipX ? last - (c0 + i + 1) : c0 + i + 1);
+        const auto pair = [&](const uint32_t* line, const std::vector<int>& at) {
+            return _mm_unpacklo_epi8(
+                _mm_set_epi32(0, 0, static_cast<int>(line[at[d]]), static_cast<int>(line[at[c]])), zero);
+        };
+        const __m128i fx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(xs.share[c])),
+                                              _mm_set1_epi16(static_cast<short>(xs.share[d])));
+        const __m128i gx = _mm_sub_epi16(_mm_set1_epi16(256), fx);
+        const __m128i upper = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(pair(top, xs.first), gx), _mm_mullo_epi16(pair(top, xs.second), fx)), 8);
+        const __m128i lower = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(pair(bottom, xs.first), gx), _mm_mullo_epi16(pair(bottom, xs.second), fx)),
+            8);
+        const __m128i both = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, gy), _mm_mullo_epi16(lower, fyv)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, zero));
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto c = static_cast<size_t>(flipX ? last - (c0 + i) : c0 + i);
+        const auto fx = static_cast<uint32_t>(xs.share[c]);
+        out[i] = mix(mix(top[xs.first[c]], top[xs.second[c]], fx), mix(bottom[xs.first[c]], bottom[xs.second[c]], fx), fy);
+    }
+}
+
 // A pool of threads for bands of rows, made on first use. One caller at a time: a band that
 // asked for bands itself would get them on its own thread.
 class BandPool {
@@ -277,6 +343,34 @@ void fill(const Target& dst, const Box& box, const Box& clip, Tint colour, Mode 
         const std::vector<uint32_t> source(static_cast<size_t>(w), p);
         for (int dy = to.y0 + b0; dy < to.y0 + b1; ++dy)
             row(source.data(), dst.pixels + static_cast<long>(dy) * dst.pitch + to.x0, w, Tint{}, mode);
+    });
+}
+
+void scale(const Source& src, const Target& dst) {
+    if (!src.pixels || !dst.pixels || src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
+    const Taps xs(src.width, dst.width), ys(src.height, dst.height);
+    inBands(dst.height, static_cast<long>(dst.width) * dst.height, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            scaledRow(src, xs, ys, y, 0, dst.width, false, dst.pixels + static_cast<long>(y) * dst.pitch);
+    });
+}
+
+void scaled(const Source& src, const Target& dst, const Box& at, const Box& clip, Tint tint, Mode mode, bool flipX,
+            bool flipY) {
+    if (!src.pixels || !dst.pixels || src.width <= 0 || src.height <= 0 || at.empty() ||
+        (tint.a == 0 && mode != Mode::Replace))
+        return;
+    const Box to = intersect(intersect(clip, {0, 0, dst.width, dst.height}), at);
+    if (to.empty()) return;
+    const int w = at.x1 - at.x0, h = at.y1 - at.y0, n = to.x1 - to.x0;
+    const Taps xs(src.width, w), ys(src.height, h);
+    inBands(to.y1 - to.y0, static_cast<long>(n) * (to.y1 - to.y0), [&](int b0, int b1) {
+        std::vector<uint32_t> line(static_cast<size_t>(n));
+        for (int y = to.y0 + b0; y < to.y0 + b1; ++y) {
+            const int r = flipY ? h - 1 - (y - at.y0) : y - at.y0;
+            scaledRow(src, xs, ys, r, to.x0 - at.x0, n, flipX, line.data());
+            row(line.data(), dst.pixels + static_cast<long>(y) * dst.pitch + to.x0, n, tint, mode);
+        }
     });
 }
 

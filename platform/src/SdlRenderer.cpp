@@ -57,58 +57,9 @@ constexpr uint64_t kScaledKeepFrames = 30;
 constexpr size_t kScaledBudget = size_t{12} << 20;
 constexpr int kScaledLargestSide = 4096;
 
-// Bilinear scaling of 4-byte pixels (the channels each alike, whatever their order), rows
-// [y0, y1) of the destination. Each destination pixel samples the source at its own centre, so
-// any band of rows comes out as it does within the whole picture.
-inline Uint32 mix(Uint32 a, Uint32 b, Uint32 f) {  // f in 1/256ths of the way from a to b
-    // Two channels at a time, each in a 16-bit lane: a lane's sum stays under 2^16.
-    const Uint32 g = 256 - f;
-    const Uint32 rb = ((((a & 0x00ff00ffu) * g) + ((b & 0x00ff00ffu) * f)) >> 8) & 0x00ff00ffu;
-    const Uint32 ag = ((((a >> 8) & 0x00ff00ffu) * g) + (((b >> 8) & 0x00ff00ffu) * f)) & 0xff00ff00u;
-    return rb | ag;
-}
-
-void scaleRows(const Uint8* src, int sh, int spitch, Uint8* dst, int dw, int dh, int dpitch, int y0, int y1,
-               const std::vector<int>& x0s, const std::vector<int>& x1s, const std::vector<int>& fxs) {
-    for (int y = y0; y < y1; ++y) {
-        // Source row position of this row's centre, in 1/256 of a pixel.
-        const long long pos = std::max(0LL, ((2LL * y + 1) * sh * 256) / (2LL * dh) - 128);
-        int r0 = static_cast<int>(pos >> 8);
-        Uint32 fy = static_cast<Uint32>(pos & 255);
-        if (r0 >= sh - 1) {
-            r0 = sh - 1;
-            fy = 0;
-        }
-        const auto* top = reinterpret_cast<const Uint32*>(src + r0 * spitch);
-        const auto* bottom = reinterpret_cast<const Uint32*>(src + std::min(r0 + 1, sh - 1) * spitch);
-        auto* out = reinterpret_cast<Uint32*>(dst + y * dpitch);
-        for (int x = 0; x < dw; ++x) {
-            const auto i = static_cast<size_t>(x);
-            const Uint32 fx = static_cast<Uint32>(fxs[i]);
-            out[x] = mix(mix(top[x0s[i]], top[x1s[i]], fx), mix(bottom[x0s[i]], bottom[x1s[i]], fx), fy);
-        }
-    }
-}
-
 void scalePixels(const Uint8* src, int sw, int sh, int spitch, Uint8* dst, int dw, int dh, int dpitch) {
-    std::vector<int> x0s(static_cast<size_t>(dw)), x1s(static_cast<size_t>(dw)), fxs(static_cast<size_t>(dw));
-    for (int x = 0; x < dw; ++x) {
-        const auto i = static_cast<size_t>(x);
-        const long long pos = std::max(0LL, ((2LL * x + 1) * sw * 256) / (2LL * dw) - 128);
-        x0s[i] = static_cast<int>(pos >> 8);
-        fxs[i] = static_cast<int>(pos & 255);
-        if (x0s[i] >= sw - 1) {
-            x0s[i] = sw - 1;
-            fxs[i] = 0;
-        }
-        x1s[i] = std::min(x0s[i] + 1, sw - 1);
-    }
-    if (scaleThreads(dh, static_cast<long>(dw) * dh) == 1) {
-        scaleRows(src, sh, spitch, dst, dw, dh, dpitch, 0, dh, x0s, x1s, fxs);
-        return;
-    }
-    blit::inBands(dh, static_cast<long>(dw) * dh,
-                  [&](int y0, int y1) { scaleRows(src, sh, spitch, dst, dw, dh, dpitch, y0, y1, x0s, x1s, fxs); });
+    blit::scale({reinterpret_cast<const uint32_t*>(src), spitch / 4, sw, sh},
+                {reinterpret_cast<uint32_t*>(dst), dpitch / 4, dw, dh});
 }
 
 }  // namespace
@@ -245,6 +196,9 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
             SDL_Rect at{}, from{};
             const auto* owner = dynamic_cast<const SdlTexture*>(&source);
             if (owner && scaledPlace(tex, region, dst, at, from)) {
+                // A picture whose size changes from frame to frame is drawn scaled straight from
+                // it: a copy at each size would be made to be thrown away.
+                if (resizing(*owner, from, at) && drawOwn(tex, &from, at, modulate, blend, opaque, flip)) return;
                 if (SDL_Texture* copy = scaledCopy(*owner, tex, from, at.w, at.h)) {
                     if (drawOwn(copy, nullptr, at, modulate, blend, opaque, flip)) return;
                     applyBlend(copy, blend, opaque);
@@ -391,13 +345,18 @@ bool SdlRenderer::drawOwn(SDL_Texture* texture, const SDL_Rect* from, const SDL_
     int pitch = 0;
     if (SDL_LockTexture(texture, from, &pixels, &pitch) != 0) return false;
     const blit::Source src{static_cast<const uint32_t*>(pixels), pitch / 4, from ? from->w : tw, from ? from->h : th};
+    const bool scaling = at.w != src.width || at.h != src.height;
     // As SDL's software renderer blends: premultiplied pictures as straight alpha (it knows
     // only the fixed modes), opaque ones copied.
     blit::Mode mode = blit::Mode::Blend;
     if (blend == eng::BlendMode::Opaque || (blend == eng::BlendMode::Alpha && opaque)) mode = blit::Mode::Replace;
     if (blend == eng::BlendMode::Additive) mode = blit::Mode::Add;
-    blit::copy(src, *target, at.x, at.y, ownClip_, {modulate.r, modulate.g, modulate.b, modulate.a}, mode,
-               (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
+    const blit::Tint tint{modulate.r, modulate.g, modulate.b, modulate.a};
+    const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+    if (scaling)
+        blit::scaled(src, *target, {at.x, at.y, at.x + at.w, at.y + at.h}, ownClip_, tint, mode, flipX, flipY);
+    else
+        blit::copy(src, *target, at.x, at.y, ownClip_, tint, mode, flipX, flipY);
     SDL_UnlockTexture(texture);
     return true;
 }
@@ -440,6 +399,7 @@ void SdlRenderer::setScaledCopies(bool on) {
     context_->readable = on;  // for the pictures uploaded from now on
     if (!on) {
         scaled_.clear();
+        sizes_.clear();
         scaledBytes_ = 0;
     }
 }
@@ -479,8 +439,27 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& owner, SDL_Texture* textu
     return made.texture.get();
 }
 
+bool SdlRenderer::resizing(const SdlTexture& owner, const SDL_Rect& from, const SDL_Rect& at) {
+    const PictureKey key{owner.pixelsStamp(), from.x, from.y, from.w, from.h};
+    if (scaled_.count({owner.pixelsStamp(), from.x, from.y, from.w, from.h, at.w, at.h})) return false;
+    auto [it, fresh] = sizes_.try_emplace(key);
+    DrawnSize& seen = it->second;
+    if (fresh || seen.frame != frame_) {
+        // The first time this frame: drawn at another size in the frame before.
+        seen.resizing = !fresh && seen.frame + 1 == frame_ && (seen.w != at.w || seen.h != at.h);
+        seen = {at.w, at.h, frame_, seen.resizing};
+    }
+    return seen.resizing;
+}
+
 void SdlRenderer::frameShown() {
     ++frame_;
+    for (auto it = sizes_.begin(); it != sizes_.end();) {
+        if (it->second.frame + 2 < frame_)
+            it = sizes_.erase(it);
+        else
+            ++it;
+    }
     if (scaled_.empty()) return;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (it->second.lastFrame + kScaledKeepFrames < frame_) {

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "plat/sdl/Blit.h"
@@ -128,6 +130,27 @@ TEST(Blit, EachPixelComesOutTheSameWhateverTheClipItIsDrawnIn) {
         }
         EXPECT_EQ(largestDifference(whole.get(), stripes.get()), 0);
     }
+}
+
+// A picture drawn scaled straight from it is the scaled copy drawn one to one, pixel for pixel:
+// the window takes one or the other from frame to frame.
+TEST(Blit, DrawingScaledIsCopyingTheScaledPicture) {
+    const SurfacePtr picture = noise(45, 31, SDL_PIXELFORMAT_ARGB8888, 6);
+    for (const auto& [w, h] : {std::pair{117, 60}, std::pair{20, 13}, std::pair{45, 90}})
+        for (int flips = 0; flips < 4; ++flips) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " flips " + std::to_string(flips));
+            const bool fx = flips & 1, fy = flips & 2;
+            const SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+            blit::scale(source(picture.get()), target(copy.get()));
+            const SurfacePtr viaCopy = noise(160, 100, SDL_PIXELFORMAT_RGB888, 7);
+            const SurfacePtr direct = noise(160, 100, SDL_PIXELFORMAT_RGB888, 7);
+            const blit::Tint tint{250, 190, 90, 200};
+            const blit::Box clip{3, 2, 150, 97};
+            blit::copy(source(copy.get()), target(viaCopy.get()), 17, 9, clip, tint, blit::Mode::Blend, fx, fy);
+            blit::scaled(source(picture.get()), target(direct.get()), {17, 9, 17 + w, 9 + h}, clip, tint,
+                         blit::Mode::Blend, fx, fy);
+            EXPECT_EQ(largestDifference(viaCopy.get(), direct.get()), 0);
+        }
 }
 
 }  // namespace

@@ -154,7 +154,8 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
         ASSERT_TRUE(plat::savePng(s.get(), dir + "/" + names[k], &why)) << why;
     }
     open(dir);
-    eng::Sprite *mover = nullptr, *turner = nullptr, *fader = nullptr, *leaver = nullptr, *under = nullptr;
+    eng::Sprite *mover = nullptr, *turner = nullptr, *fader = nullptr, *leaver = nullptr, *under = nullptr,
+                *grower = nullptr;
     std::vector<std::vector<Uint32>> pictures;
     const auto read = [&pictures] {
         SDL_Window* window = nullptr;
@@ -187,12 +188,16 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
             leaver = place("leaver.png", 850, 150, 3.9f, 3.9f);
             under = place("mover.png", 500, 150, 6.f, 6.f);
             place("fader.png", 540, 170, 6.f, 6.f);
+            grower = place("turner.png", 250, 380, 3.f, 3.f);
         },
         [&](int n) {
             if (n >= 2 && n < 9) {
                 mover->setPosition(mover->getPosition().x + 37.3f, mover->getPosition().y + 11.9f);
                 turner->setRotation(turner->getRotation() + 13.f);
                 fader->setOpacity(static_cast<uint8_t>(255 - n * 20));
+                // A size of its own each frame (drawn scaled straight from the picture), then
+                // still (from a scaled copy).
+                if (n < 7) grower->setScale(3.f + 0.61f * static_cast<float>(n));
             }
             if (n == 6) leaver->removeFromParent();
             if (n == 8) under->setLocalZOrder(1);

@@ -53,6 +53,18 @@ void copy(const Source& src, const Target& dst, int x, int y, const Box& clip, T
 // over by its alpha, Add adds it.
 void fill(const Target& dst, const Box& box, const Box& clip, Tint colour, Mode mode);
 
+// Bilinear scaling of the whole of `src` to the whole of `dst` (their channels each alike,
+// whatever their order). Each destination pixel samples the source at its own centre, so any
+// part of the picture comes out as it does within the whole. Large ones in bands.
+void scale(const Source& src, const Target& dst);
+
+// `src` drawn scaled over `at` (mirrored on request) within `clip`, by the same sampling as
+// scale(): each pixel equals what copy() would draw from a scaled picture made by scale(), so
+// the two can take turns in one picture. For a picture whose size changes every frame, where a
+// scaled picture made first would be thrown away.
+void scaled(const Source& src, const Target& dst, const Box& at, const Box& clip, Tint tint, Mode mode,
+            bool flipX = false, bool flipY = false);
+
 // Runs `rows(y0, y1)` over [0, height) in bands, on up to four threads when the work is large
 // (`pixels` of it); returns when every band is done. Bands never overlap, so each writes rows of
 // its own. The threads are made once and kept.

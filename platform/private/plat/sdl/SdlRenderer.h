@@ -122,6 +122,8 @@ private:
     bool drawOwn(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& at, eng::Color4B modulate,
                  eng::BlendMode blend, bool opaque, int flip);
     void fillOwn(const SDL_Rect& rect, eng::Color4B color);
+    // The picture is drawn at another size than in the frame before, with no copy at this one.
+    bool resizing(const SdlTexture& owner, const SDL_Rect& from, const SDL_Rect& at);
     // SDL was given drawing since its queue last ran.
     void queued() { sdlQueued_ = true; }
     SDL_Texture* scaledCopy(const SdlTexture& owner, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
@@ -169,6 +171,15 @@ private:
         uint64_t lastFrame = 0;
     };
     std::map<ScaledKey, Scaled> scaled_;
+    // The size each picture (pixels stamp, source rectangle) was last drawn at, and whether
+    // that changed from the frame before.
+    using PictureKey = std::tuple<uint64_t, int, int, int, int>;
+    struct DrawnSize {
+        int w = 0, h = 0;
+        uint64_t frame = 0;
+        bool resizing = false;
+    };
+    std::map<PictureKey, DrawnSize> sizes_;
     size_t scaledBytes_ = 0;
     uint64_t frame_ = 0;
 };

@@ -307,7 +307,9 @@ void copy(const Source& src, const Target& dst, int x, int y, const Box& clip, T
     const Box to = intersect(intersect(clip, {0, 0, dst.width, dst.height}), {x, y, x + src.width, y + src.height});
     if (to.empty()) return;
     const int w = to.x1 - to.x0;
-    inBands(to.y1 - to.y0, static_cast<long>(w) * (to.y1 - to.y0), [&](int b0, int b1) {
+    // A plain copy goes as fast as memory lets it on one thread; threads only wait on each other.
+    const bool plain = mode == Mode::Replace && tint.neutral();
+    inBands(to.y1 - to.y0, plain ? 0 : static_cast<long>(w) * (to.y1 - to.y0), [&](int b0, int b1) {
         std::vector<uint32_t> mirrored(flipX ? static_cast<size_t>(w) : 0);
         for (int dy = to.y0 + b0; dy < to.y0 + b1; ++dy) {
             const int sy = flipY ? src.height - 1 - (dy - y) : dy - y;
@@ -331,7 +333,7 @@ void fill(const Target& dst, const Box& box, const Box& clip, Tint colour, Mode 
     if (to.empty()) return;
     const int w = to.x1 - to.x0;
     const uint32_t p = fillPixel(colour);
-    inBands(to.y1 - to.y0, static_cast<long>(w) * (to.y1 - to.y0), [&](int b0, int b1) {
+    inBands(to.y1 - to.y0, mode == Mode::Replace ? 0 : static_cast<long>(w) * (to.y1 - to.y0), [&](int b0, int b1) {
         if (mode == Mode::Replace) {
             for (int dy = to.y0 + b0; dy < to.y0 + b1; ++dy) {
                 uint32_t* d = dst.pixels + static_cast<long>(dy) * dst.pitch + to.x0;

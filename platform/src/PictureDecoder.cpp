@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 
+#include "plat/sdl/PixelMemory.h"
 #include "plat/sdl/SdlTexture.h"
 
 namespace plat {
@@ -27,6 +28,7 @@ void DecodeJob::run() {
     if (s && s->format->format != SDL_PIXELFORMAT_RGBA32)
         s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!s) error = IMG_GetError();
+    if (s) prepareCopyOf(s->w, s->h);
     std::lock_guard<std::mutex> lock(mutex_);
     surface_ = std::move(s);
     error_ = error;

@@ -31,6 +31,7 @@
 #include "plat/sdl/Events.h"
 #include "plat/sdl/MixerAudio.h"
 #include "plat/sdl/Owned.h"
+#include "plat/sdl/PixelMemory.h"
 #include "plat/sdl/PngFile.h"
 #include "plat/sdl/SdlRenderer.h"
 #include "FrameDigest.h"
@@ -170,6 +171,8 @@ public:
 
     bool setUp(std::string* error) {
         const bool headless = options_.headless;
+        // A window makes pictures' copies as it plays; headless runs keep their memory as it was.
+        if (!headless) usePixelMemory();
         if (headless) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -249,6 +252,7 @@ public:
         // draws again only the rectangles where it differs from the one shown.
         retained_ = window_ && !renderer_->context()->gpu;
         if (retained_) renderer_->setScaledCopies(true);
+        preparePictureCopies(retained_);
 
         // The game makes its view at launch; it covers the window.
         engine_.director().setViewMaker(

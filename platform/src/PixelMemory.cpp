@@ -1,0 +1,210 @@
+#include "plat/sdl/PixelMemory.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define ZUVA_PIXEL_MEMORY 1
+#endif
+
+namespace plat {
+
+#ifdef ZUVA_PIXEL_MEMORY
+namespace {
+
+// Blocks from this size on are pixels (a picture's renderer copy, an atlas page, a scaled copy).
+constexpr size_t kLarge = size_t{3} << 20;
+// A block made ready is taken for a request this much smaller at most (SDL asks for a little
+// more than the pixels, for its alignment).
+constexpr size_t kSlack = size_t{64} << 10;
+// Blocks made ready and not yet asked for, at most: the oldest go first.
+constexpr size_t kReadyBudget = size_t{48} << 20;
+
+struct Ready {
+    void* block;
+    size_t length;
+};
+
+struct Allocator {
+    SDL_malloc_func malloc = nullptr;
+    SDL_calloc_func calloc = nullptr;
+    SDL_realloc_func realloc = nullptr;
+    SDL_free_func free = nullptr;
+    std::mutex mutex;
+    std::unordered_map<void*, size_t> mapped;  // block -> length of its mapping
+    std::deque<Ready> ready;
+    size_t readyBytes = 0;
+    std::atomic<bool> preparing{false};
+    std::thread::id loop;  // only its requests take the blocks made ready
+};
+
+Allocator& allocator() {
+    static Allocator* a = new Allocator;  // never destroyed: SDL may free after static destruction
+    return *a;
+}
+
+size_t pageSize() {
+    static const size_t page = static_cast<size_t>(std::max(4096L, sysconf(_SC_PAGESIZE)));
+    return page;
+}
+
+size_t lengthFor(size_t size) { return (size + pageSize() - 1) / pageSize() * pageSize(); }
+
+void* mapFresh(size_t length) {
+    void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+// A block for `size` bytes: one made ready on a worker if one fits, else a fresh mapping.
+void* mapLarge(size_t size, bool* fresh) {
+    Allocator& a = allocator();
+    if (a.preparing && std::this_thread::get_id() == a.loop) {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        for (auto it = a.ready.begin(); it != a.ready.end(); ++it) {
+            if (it->length < size || it->length - size > kSlack + pageSize()) continue;
+            const Ready r = *it;
+            a.ready.erase(it);
+            a.readyBytes -= r.length;
+            a.mapped[r.block] = r.length;
+            *fresh = false;
+            return r.block;
+        }
+    }
+    const size_t length = lengthFor(size);
+    void* block = mapFresh(length);
+    if (!block) return nullptr;
+    std::lock_guard<std::mutex> lock(a.mutex);
+    a.mapped[block] = length;
+    *fresh = true;
+    return block;
+}
+
+// The length of a block's own mapping, or 0 for one of the allocator underneath.
+size_t mappedLength(void* p) {
+    Allocator& a = allocator();
+    std::lock_guard<std::mutex> lock(a.mutex);
+    const auto it = a.mapped.find(p);
+    return it == a.mapped.end() ? 0 : it->second;
+}
+
+void unmapLarge(void* p, size_t length) {
+    {
+        Allocator& a = allocator();
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.mapped.erase(p);
+    }
+    munmap(p, length);
+}
+
+void* SDLCALL pixelMalloc(size_t size) {
+    bool fresh = true;
+    if (size >= kLarge)
+        if (void* p = mapLarge(size, &fresh)) return p;
+    return allocator().malloc(size);
+}
+
+void* SDLCALL pixelCalloc(size_t count, size_t size) {
+    if (size != 0 && count >= kLarge / size && count <= SIZE_MAX / size) {
+        bool fresh = true;
+        if (void* p = mapLarge(count * size, &fresh)) {
+            if (!fresh) std::memset(p, 0, count * size);  // a fresh mapping is zeroed already
+            return p;
+        }
+    }
+    return allocator().calloc(count, size);
+}
+
+void SDLCALL pixelFree(void* p) {
+    if (!p) return;
+    if (const size_t length = mappedLength(p)) {
+        unmapLarge(p, length);
+        return;
+    }
+    allocator().free(p);
+}
+
+void* SDLCALL pixelRealloc(void* p, size_t size) {
+    const size_t length = p ? mappedLength(p) : 0;
+    // SDL grows its own small buffers only: those stay with the allocator underneath.
+    if (length == 0) return allocator().realloc(p, size);
+    if (length >= size && size >= kLarge) return p;
+    void* fresh = pixelMalloc(size);
+    if (!fresh) return nullptr;
+    std::memcpy(fresh, p, std::min(length, size));
+    unmapLarge(p, length);
+    return fresh;
+}
+
+}  // namespace
+#endif
+
+void usePixelMemory() {
+#ifdef ZUVA_PIXEL_MEMORY
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Allocator& a = allocator();
+        a.loop = std::this_thread::get_id();
+        SDL_GetMemoryFunctions(&a.malloc, &a.calloc, &a.realloc, &a.free);
+        SDL_SetMemoryFunctions(pixelMalloc, pixelCalloc, pixelRealloc, pixelFree);
+    });
+#endif
+}
+
+void preparePictureCopies(bool on) {
+#ifdef ZUVA_PIXEL_MEMORY
+    allocator().preparing = on;
+#else
+    static_cast<void>(on);
+#endif
+}
+
+void prepareCopyOf(int width, int height) {
+#ifdef ZUVA_PIXEL_MEMORY
+    Allocator& a = allocator();
+    if (!a.preparing || width <= 0 || height <= 0) return;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (pixels < kLarge) return;
+    const size_t length = lengthFor(pixels + kSlack / 2);
+    void* block = mapFresh(length);
+    if (!block) return;
+    // Each page written once here, on the worker, so that the loop's thread finds them in place.
+    for (size_t at = 0; at < length; at += pageSize()) static_cast<volatile char*>(block)[at] = 0;
+    std::deque<Ready> gone;
+    {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.ready.push_back({block, length});
+        a.readyBytes += length;
+        while (a.readyBytes > kReadyBudget && !a.ready.empty()) {
+            gone.push_back(a.ready.front());
+            a.readyBytes -= a.ready.front().length;
+            a.ready.pop_front();
+        }
+    }
+    for (const Ready& r : gone) munmap(r.block, r.length);
+#else
+    static_cast<void>(width);
+    static_cast<void>(height);
+#endif
+}
+
+size_t preparedBytes() {
+#ifdef ZUVA_PIXEL_MEMORY
+    Allocator& a = allocator();
+    std::lock_guard<std::mutex> lock(a.mutex);
+    return a.readyBytes;
+#else
+    return 0;
+#endif
+}
+
+}  // namespace plat

@@ -1,0 +1,63 @@
+// SDL's large blocks on mappings of their own, and the renderer copies made ready on a worker:
+// memory every picture of a window goes through, so a fault here is a corrupted picture or a
+// crash, not a slow frame.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "plat/sdl/PixelMemory.h"
+#include "plat/sdl/Owned.h"
+
+namespace {
+
+TEST(PixelMemory, LargeAndSmallBlocksKeepTheirBytesAndGoBackWhereTheyCameFrom) {
+    // Allocated before (or beside) ours: freed by the allocator it came from.
+    void* foreign = std::malloc(64);
+    plat::usePixelMemory();
+    SDL_free(foreign);
+    for (const size_t size : {size_t{100}, size_t{5} << 20}) {
+        SCOPED_TRACE(size);
+        auto* p = static_cast<unsigned char*>(SDL_malloc(size));
+        ASSERT_NE(p, nullptr);
+        for (size_t i = 0; i < size; i += 997) p[i] = static_cast<unsigned char>(i);
+        // Grown into the other kind and back: every byte that fits comes along.
+        auto* q = static_cast<unsigned char*>(SDL_realloc(p, (size_t{7} << 20) - size));
+        ASSERT_NE(q, nullptr);
+        const size_t kept = std::min(size, (size_t{7} << 20) - size);
+        for (size_t i = 0; i < kept; i += 997) ASSERT_EQ(q[i], static_cast<unsigned char>(i)) << i;
+        SDL_free(q);
+        auto* z = static_cast<unsigned char*>(SDL_calloc(size, 1));
+        ASSERT_NE(z, nullptr);
+        for (size_t i = 0; i < size; i += 4093) ASSERT_EQ(z[i], 0) << i;
+        SDL_free(z);
+    }
+}
+
+TEST(PixelMemory, ACopyMadeReadyOnAWorkerIsTakenByTheLoopsPictureOfThatSize) {
+    plat::usePixelMemory();
+    plat::preparePictureCopies(true);
+    const size_t before = plat::preparedBytes();
+    std::thread worker([] { plat::prepareCopyOf(1200, 900); });
+    worker.join();
+    EXPECT_GE(plat::preparedBytes(), before + 1200 * 900 * 4);
+    // A picture of another size does not take it; the copy of that size does, and is clear.
+    plat::SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 1000, 900, 32, SDL_PIXELFORMAT_ARGB8888));
+    EXPECT_GE(plat::preparedBytes(), before + 1200 * 900 * 4);
+    plat::SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, 1200, 900, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(copy && other);
+    EXPECT_EQ(plat::preparedBytes(), before);
+    const auto* px = static_cast<const Uint32*>(copy->pixels);
+    for (int i = 0; i < 1200 * 900; i += 1021) ASSERT_EQ(px[i], 0u);
+    std::memset(copy->pixels, 0x5a, static_cast<size_t>(copy->pitch) * 900);
+    // Small pictures are never prepared, nor any once a window draws on a GPU.
+    plat::prepareCopyOf(20, 20);
+    plat::preparePictureCopies(false);
+    plat::prepareCopyOf(1200, 900);
+    EXPECT_EQ(plat::preparedBytes(), before);
+}
+
+}  // namespace

@@ -27,8 +27,8 @@ constexpr size_t kLarge = size_t{3} << 20;
 // A block made ready is taken for a request this much smaller at most (SDL asks for a little
 // more than the pixels, for its alignment).
 constexpr size_t kSlack = size_t{64} << 10;
-// Blocks made ready and not yet asked for, at most: the oldest go first.
-constexpr size_t kReadyBudget = size_t{48} << 20;
+// Blocks made ready or freed and not yet asked for again, at most: the oldest go first.
+constexpr size_t kReadyBudget = size_t{32} << 20;
 
 struct Ready {
     void* block;
@@ -97,13 +97,36 @@ size_t mappedLength(void* p) {
     return it == a.mapped.end() ? 0 : it->second;
 }
 
-void unmapLarge(void* p, size_t length) {
+// Keeps a block, its pages in place, for the loop's next request of its size (within the
+// budget, the oldest kept going first).
+void keep(void* block, size_t length) {
+    Allocator& a = allocator();
+    std::deque<Ready> gone;
     {
-        Allocator& a = allocator();
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.ready.push_back({block, length});
+        a.readyBytes += length;
+        while (a.readyBytes > kReadyBudget && !a.ready.empty()) {
+            gone.push_back(a.ready.front());
+            a.readyBytes -= a.ready.front().length;
+            a.ready.pop_front();
+        }
+    }
+    for (const Ready& r : gone) munmap(r.block, r.length);
+}
+
+void unmapLarge(void* p, size_t length) {
+    Allocator& a = allocator();
+    {
         std::lock_guard<std::mutex> lock(a.mutex);
         a.mapped.erase(p);
     }
-    munmap(p, length);
+    // A window's pictures come and go in the same few sizes (the window's own, a scene's
+    // backdrop, an atlas page): the next one takes this block instead of faulting in its own.
+    if (a.preparing)
+        keep(p, length);
+    else
+        munmap(p, length);
 }
 
 void* SDLCALL pixelMalloc(size_t size) {
@@ -179,18 +202,7 @@ void prepareCopyOf(int width, int height) {
     if (!block) return;
     // Each page written once here, on the worker, so that the loop's thread finds them in place.
     for (size_t at = 0; at < length; at += pageSize()) static_cast<volatile char*>(block)[at] = 0;
-    std::deque<Ready> gone;
-    {
-        std::lock_guard<std::mutex> lock(a.mutex);
-        a.ready.push_back({block, length});
-        a.readyBytes += length;
-        while (a.readyBytes > kReadyBudget && !a.ready.empty()) {
-            gone.push_back(a.ready.front());
-            a.readyBytes -= a.ready.front().length;
-            a.ready.pop_front();
-        }
-    }
-    for (const Ready& r : gone) munmap(r.block, r.length);
+    keep(block, length);
 #else
     static_cast<void>(width);
     static_cast<void>(height);

@@ -37,27 +37,32 @@ TEST(PixelMemory, LargeAndSmallBlocksKeepTheirBytesAndGoBackWhereTheyCameFrom) {
     }
 }
 
-TEST(PixelMemory, ACopyMadeReadyOnAWorkerIsTakenByTheLoopsPictureOfThatSize) {
+TEST(PixelMemory, ACopyMadeReadyOnAWorkerOrFreedIsTakenByTheLoopsNextPictureOfThatSize) {
     plat::usePixelMemory();
     plat::preparePictureCopies(true);
-    const size_t before = plat::preparedBytes();
     std::thread worker([] { plat::prepareCopyOf(1200, 900); });
     worker.join();
-    EXPECT_GE(plat::preparedBytes(), before + 1200 * 900 * 4);
-    // A picture of another size does not take it; the copy of that size does, and is clear.
-    plat::SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 1000, 900, 32, SDL_PIXELFORMAT_ARGB8888));
-    EXPECT_GE(plat::preparedBytes(), before + 1200 * 900 * 4);
+    const size_t ready = plat::preparedBytes();
+    EXPECT_GE(ready, size_t{1200} * 900 * 4);
     plat::SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, 1200, 900, 32, SDL_PIXELFORMAT_ARGB8888));
-    ASSERT_TRUE(copy && other);
-    EXPECT_EQ(plat::preparedBytes(), before);
+    ASSERT_TRUE(copy);
+    EXPECT_GE(ready - plat::preparedBytes(), size_t{1200} * 900 * 4) << "the copy took the block made ready";
     const auto* px = static_cast<const Uint32*>(copy->pixels);
     for (int i = 0; i < 1200 * 900; i += 1021) ASSERT_EQ(px[i], 0u);
+    // Freed, kept; the next copy of that size takes the same block.
     std::memset(copy->pixels, 0x5a, static_cast<size_t>(copy->pitch) * 900);
+    void* where = copy->pixels;
+    copy.reset();
+    plat::SurfacePtr again(SDL_CreateRGBSurfaceWithFormat(0, 1200, 900, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pixels, where);
+    EXPECT_EQ(static_cast<const Uint32*>(again->pixels)[4321], 0u) << "SDL clears a new surface";
     // Small pictures are never prepared, nor any once a window draws on a GPU.
+    const size_t now = plat::preparedBytes();
     plat::prepareCopyOf(20, 20);
     plat::preparePictureCopies(false);
     plat::prepareCopyOf(1200, 900);
-    EXPECT_EQ(plat::preparedBytes(), before);
+    EXPECT_EQ(plat::preparedBytes(), now);
 }
 
 }  // namespace

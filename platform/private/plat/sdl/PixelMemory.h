@@ -5,8 +5,10 @@
 // as it makes it: on the build machine (a virtual machine) a 16 MB atlas page faulted in one
 // page at a time took 14-16 ms of a frame. A worker that has decoded a picture maps a block of
 // the copy's size and writes to each of its pages; the loop's request for that size then takes
-// it, its pages in place. Smaller blocks go to the allocator SDL had before; installed once,
-// blocks SDL allocated before are freed where they came from.
+// it, its pages in place. Large blocks freed are kept for the next request of their size too
+// (a window's pictures come and go in a few sizes), all within 32 MB. Smaller blocks go to the
+// allocator SDL had before; installed once, blocks SDL allocated before are freed where they
+// came from.
 
 #include <cstddef>
 
@@ -17,7 +19,7 @@ void usePixelMemory();
 void preparePictureCopies(bool on);
 // On a worker, once a `width` x `height` picture is decoded: its renderer copy's block.
 void prepareCopyOf(int width, int height);
-// The bytes of the blocks made ready and not yet taken.
+// The bytes of the blocks made ready or kept and not yet taken.
 size_t preparedBytes();
 
 }  // namespace plat

@@ -2,11 +2,25 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
 
 #include "plat/sdl/PixelMemory.h"
+#include "plat/sdl/PngStream.h"
 #include "plat/sdl/SdlTexture.h"
 
 namespace plat {
+
+namespace {
+
+// What a frame with no worker decodes between two looks at the clock: a small part of its budget
+// in a browser's page, so the budget is not overrun by much.
+constexpr size_t kSliceBytes = 64 * 1024;
+
+}  // namespace
+
+DecodeJob::DecodeJob(std::string path) : path_(std::move(path)) {}
+DecodeJob::~DecodeJob() = default;
 
 bool DecodeJob::done() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -14,7 +28,7 @@ bool DecodeJob::done() const {
 }
 
 SurfacePtr DecodeJob::take(std::string* why) {
-    if (runWhenTaken_ && !done()) run();
+    if (runWhenTaken_ && !done()) runSome(SIZE_MAX);
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [this] { return done_; });
     SurfacePtr s = std::move(surface_);
@@ -29,8 +43,36 @@ void DecodeJob::run() {
         s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!s) error = IMG_GetError();
     if (s) prepareCopyOf(s->w, s->h);
+    finish(std::move(s), error);
+}
+
+void DecodeJob::runSome(size_t bytes) {
+    if (done()) return;
+    if (!streamTried_) {
+        streamTried_ = true;
+        stream_ = PngStream::open(path_);
+    }
+    if (!stream_) {
+        run();
+        return;
+    }
+    const size_t row = static_cast<size_t>(stream_->width()) * 4;
+    const size_t rows = std::min<size_t>(std::max<size_t>(1, bytes / row), static_cast<size_t>(stream_->height()));
+    if (stream_->advance(static_cast<int>(rows)) && !stream_->done()) return;
+    SurfacePtr s = stream_->take();
+    stream_.reset();
+    // A broken file is decoded whole after all, which says what is wrong with it.
+    if (!s) {
+        run();
+        return;
+    }
+    prepareCopyOf(s->w, s->h);
+    finish(std::move(s), {});
+}
+
+void DecodeJob::finish(SurfacePtr surface, const std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
-    surface_ = std::move(s);
+    surface_ = std::move(surface);
     error_ = error;
     done_ = true;
     finished_.notify_all();
@@ -103,11 +145,13 @@ int PictureDecoder::uploadSome(const std::function<bool(SdlTexture&)>& upload, d
     const Uint64 start = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget; };
-    // With no worker, the queue is this thread's alone.
+    // With no worker, the queue is this thread's alone: its first picture decodes a slice at a
+    // time, so that a large one is spread over frames too.
     for (bool first = true; threads_.empty() && !queue_.empty() && (first || !spent()); first = false) {
-        const std::shared_ptr<DecodeJob> job = std::move(queue_.front());
-        queue_.pop_front();
-        if (job.use_count() > 1 && !job->done()) job->run();  // else its picture is gone
+        const std::shared_ptr<DecodeJob>& job = queue_.front();
+        const bool gone = job.use_count() == 1;  // nothing holds its picture any more
+        if (!gone && !job->done()) job->runSome(kSliceBytes);
+        if (gone || job->done()) queue_.pop_front();
     }
     int uploaded = 0;
     for (auto it = tracked_.begin(); it != tracked_.end();) {

@@ -4,9 +4,9 @@
 // itself out with it); its pixels follow on a worker. The window uploads finished pictures a few
 // per frame (uploadSome), and a picture drawn before its turn waits for its own decode only.
 // With no worker (a browser's page has no threads, and SDL may fail to start them), pictures
-// decode on the loop's thread instead: in uploadSome's budget, one frame after another, or when
-// one is drawn first. A scene that asks for many pictures at once then does not stop a frame to
-// decode them all.
+// decode on the loop's thread instead: in uploadSome's budget, a slice of rows at a time (see
+// PngStream), one frame after another, or the rest of one at once when it is drawn first. Neither
+// a scene that asks for many pictures at once nor one large picture then stops a frame.
 
 #include <condition_variable>
 #include <deque>
@@ -22,12 +22,14 @@
 
 namespace plat {
 
+class PngStream;
 class SdlTexture;
 
 // One picture's decode: made on the loader's thread, finished on a worker.
 class DecodeJob {
 public:
-    explicit DecodeJob(std::string path) : path_(std::move(path)) {}
+    explicit DecodeJob(std::string path);
+    ~DecodeJob();
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
 
@@ -40,10 +42,17 @@ public:
 
     // A job of a decoder with no worker: whoever takes it first decodes it.
     void runWhenTaken() { runWhenTaken_ = true; }
+    // Such a job, on the loop's thread: decodes about `bytes` more of its pixels (a picture the
+    // stream does not take, all of it).
+    void runSome(size_t bytes);
 
 private:
+    void finish(SurfacePtr surface, const std::string& error);
+
     std::string path_;
     bool runWhenTaken_ = false;
+    std::unique_ptr<PngStream> stream_;  // the loop's thread only
+    bool streamTried_ = false;
     mutable std::mutex mutex_;
     std::condition_variable finished_;
     bool done_ = false;
@@ -64,7 +73,7 @@ public:
     // Uploads decoded pictures through `upload` (which says whether the picture is all up)
     // until `budget` seconds have gone; returns how many it finished. Pictures still decoding
     // wait for a later frame. With no worker it first decodes waiting pictures, in the order
-    // they came, while the budget lasts (at least one a call).
+    // they came, a slice of one at a time while the budget lasts (at least one slice a call).
     int uploadSome(const std::function<bool(SdlTexture&)>& upload, double budget);
     size_t pending() const { return tracked_.size(); }
 

@@ -362,18 +362,18 @@ public:
         FrameDigest digest(renderer_->pixelsPerUnit(), w, h);
         engine_.director().drawFrame(digest);
         double stepped = seconds();
-        double uploads = 0.004;
+        // What comes after the present (scaled copies for the scene coming in, uploads, and
+        // where there is no worker, decodes) has what the frame left of its interval, so a
+        // heavy frame is not followed by a late one; uploads always get a little, so a picture
+        // still goes up.
+        constexpr double kFrameWork = 0.013;
+        const auto leftOfFrame = [&](double most) { return std::clamp(kFrameWork - (seconds() - start), 0.0005, most); };
         bool same = false;
         if (retained_) {
             const double drawn = presentDamage(digest);
             same = drawn == 0;
             if (!same) stepped = drawn;
-            // What comes after the present (scaled copies for the scene coming in, uploads) has
-            // what the frame left of its interval, so a heavy frame is not followed by a late
-            // one; uploads always get a little, so a picture still goes up.
-            constexpr double kFrameWork = 0.013;
             prepareIncoming(std::clamp(kFrameWork - (seconds() - start), 0.0, 0.006));
-            uploads = std::clamp(kFrameWork - (seconds() - start), 0.0005, 0.004);
         } else {
             same = shown_ && !redraw_ && digest.value() == shownDigest_;
             if (!same) {
@@ -388,7 +388,7 @@ public:
         }
         // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
         // frame, so a new scene's first frame finds them ready.
-        if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), uploads);
+        if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), leftOfFrame(0.004));
         if (frameLog_ && window_) logFrame(start, stepped, seconds(), same);
     }
 

@@ -117,6 +117,35 @@ TEST_F(DecodeAheadTest, WithNoWorkerPicturesDecodeOneAFrameOrWhenDrawn) {
     EXPECT_TRUE(decoded(1));
 }
 
+// With no worker, one large picture is not decoded in one frame either: each call decodes a
+// slice of its rows; drawn part way, the rest is decoded there and then, and it draws whole.
+TEST_F(DecodeAheadTest, WithNoWorkerALargePictureDecodesOverSeveralFrames) {
+    auto& loader = static_cast<plat::AssetLoader&>(h_.engine.loader());
+    loader.decodeAhead(true, 0);
+    writePng("big.png", 256, 512, {30, 60, 200, 255});  // 512 KiB of pixels
+    writePng("drawn.png", 256, 512, {200, 60, 30, 255});
+    auto big = h_.engine.loader().loadTexture("big.png");
+    auto drawn = h_.engine.loader().loadTexture("drawn.png");
+    auto& tex = static_cast<plat::SdlTexture&>(*big);
+    int calls = 0;
+    while (!tex.decoded() && calls < 100) {
+        loader.uploadSome(renderer().context(), 0);
+        ++calls;
+    }
+    EXPECT_GT(calls, 4);
+    EXPECT_LT(calls, 100);
+    loader.uploadSome(renderer().context(), 0);  // a slice of the second
+    EXPECT_FALSE(static_cast<plat::SdlTexture&>(*drawn).decoded());
+    for (const auto& [t, colour] : {std::pair{big, eng::Color4B{30, 60, 200, 255}}, {drawn, {200, 60, 30, 255}}}) {
+        layer()->removeAllChildren();
+        auto* s = layer()->addChild(eng::Sprite::createWithTexture(t));
+        s->setPosition(512, 384);
+        draw();
+        EXPECT_TRUE(near(atDesign(512, 384 - 200), colour)) << atDesign(512, 384 - 200);
+        EXPECT_TRUE(near(atDesign(512, 384 + 200), colour)) << atDesign(512, 384 + 200);
+    }
+}
+
 // A large picture goes up in bands over several frames; drawn part way, the rest goes up at once.
 TEST_F(DecodeAheadTest, APictureGoesUpInBandsAndDrawsWholeWhenDrawnPartWay) {
     auto tex = pattern(64, 48);  // green top quarter, red left and blue right below

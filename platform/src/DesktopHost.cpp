@@ -44,6 +44,14 @@ std::string userDataDir() {
     return base + "Zuva/zuva/";
 }
 
+std::string userCacheDir() {
+    std::string base = env("XDG_CACHE_HOME");
+    if (base.empty() && !env("HOME").empty()) base = env("HOME") + "/.cache";
+    if (base.empty()) return {};
+    if (base.back() != '/') base += '/';
+    return base + "zuva/";
+}
+
 std::string userPicturesDir() {
     const std::string home = env("HOME");
     std::string config = env("XDG_CONFIG_HOME");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -29,6 +30,7 @@
 #include "plat/FramePacer.h"
 #include "plat/sdl/AssetLoader.h"
 #include "plat/sdl/Events.h"
+#include "plat/sdl/GlVerdict.h"
 #include "plat/sdl/MixerAudio.h"
 #include "plat/sdl/Owned.h"
 #include "plat/sdl/PixelMemory.h"
@@ -67,7 +69,9 @@ eng::KeyCode keyFrom(SDL_Keycode k) {
 // desktop's software GL) fills every pixel of every frame, where SDL's software renderer on the
 // window's own surface keeps the pixels and draws only what changed. Whether the GL is such a
 // one is asked in a child process, made before SDL starts, so that the game itself never loads
-// a GL it will not use (Mesa's libraries stay resident once loaded, some 40 MB).
+// a GL it will not use (Mesa's libraries stay resident once loaded, some 40 MB). The answer is
+// kept for the next launch on the same display (see GlVerdict.h): with an answer kept, the
+// launch takes it at once and the question is asked again in the background.
 class GlProbe {
 public:
     GlProbe() = default;
@@ -83,28 +87,44 @@ public:
 #endif
     }
 
-    void start() {
+    // `keep`: the file of kept answers (empty: none kept).
+    void start(const std::string& keep) {
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        const std::string key = glVerdictKey();
+        if (!keep.empty()) kept_ = keptGlVerdict(keep, key);
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
-            const char verdict = SDL_Init(SDL_INIT_VIDEO) == 0 && drawsInSoftware() ? 's' : 'g';
-            [[maybe_unused]] const auto n = write(fds[1], &verdict, 1);
+            // With an answer kept nobody waits: a grandchild asks, for the next launch, and
+            // this child goes at once.
+            if (kept_ && fork() != 0) _exit(0);
+            const bool soft = SDL_Init(SDL_INIT_VIDEO) == 0 && drawsInSoftware();
+            if (!kept_) {
+                const char verdict = soft ? 's' : 'g';
+                [[maybe_unused]] const auto n = write(fds[1], &verdict, 1);
+            }
+            close(fds[1]);
+            if (!keep.empty()) keepGlVerdict(keep, key, soft);
             _exit(0);
         }
         close(fds[1]);
-        if (pid_ < 0) {
+        if (pid_ < 0 || kept_) {
             close(fds[0]);
+            if (pid_ > 0) waitpid(pid_, nullptr, 0);  // the child that only made the grandchild
             return;
         }
         fd_ = fds[0];
+#else
+        static_cast<void>(keep);
 #endif
     }
 
-    // The child's answer, waited for at most 3 s (a GL that hangs counts as a real one).
+    // The answer kept, or the child's, waited for at most 3 s (a GL that hangs counts as a
+    // real one).
     bool software() {
+        if (kept_) return *kept_;
         bool soft = false;
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
         if (fd_ < 0) return false;
@@ -134,6 +154,7 @@ private:
         return false;
     }
 
+    std::optional<bool> kept_;
     int pid_ = -1;
     int fd_ = -1;
 };
@@ -191,7 +212,10 @@ public:
         const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         const char* video = SDL_GetHint(SDL_HINT_VIDEODRIVER);
         const bool drawless = video && (std::string(video) == "dummy" || std::string(video) == "offscreen");
-        if (!headless && !(asked && *asked) && !drawless) probe.start();
+        if (!headless && !(asked && *asked) && !drawless) {
+            const std::string cache = userCacheDir();
+            probe.start(cache.empty() ? "" : cache + "renderer");
+        }
         if (SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, "SDL");
         if (!headless && options_.requireDisplay) {
             // With no display SDL falls back to drivers that show nothing: the game would play

@@ -33,6 +33,8 @@ private:
 // The game's data folder: $XDG_DATA_HOME (else ~/.local/share) and Zuva/zuva/; empty without
 // either variable.
 std::string userDataDir();
+// What the game may forget: $XDG_CACHE_HOME (else ~/.cache) and zuva/; empty without either.
+std::string userCacheDir();
 // XDG_PICTURES_DIR from user-dirs.dirs in $XDG_CONFIG_HOME (else ~/.config), else ~/Pictures;
 // empty without a home.
 std::string userPicturesDir();

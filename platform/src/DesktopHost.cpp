@@ -36,21 +36,23 @@ std::string picturesFromUserDirs(const fs::path& file, const std::string& home) 
 
 }  // namespace
 
-std::string userDataDir() {
-    std::string base = env("XDG_DATA_HOME");
-    if (base.empty() && !env("HOME").empty()) base = env("HOME") + "/.local/share";
+namespace {
+
+// An XDG base folder ($variable, else the home's `fallback`) and `tail` in it; empty without
+// either.
+std::string xdgDir(const char* variable, const char* fallback, const char* tail) {
+    std::string base = env(variable);
+    if (base.empty() && !env("HOME").empty()) base = env("HOME") + fallback;
     if (base.empty()) return {};
     if (base.back() != '/') base += '/';
-    return base + "Zuva/zuva/";
+    return base + tail;
 }
 
-std::string userCacheDir() {
-    std::string base = env("XDG_CACHE_HOME");
-    if (base.empty() && !env("HOME").empty()) base = env("HOME") + "/.cache";
-    if (base.empty()) return {};
-    if (base.back() != '/') base += '/';
-    return base + "zuva/";
-}
+}  // namespace
+
+std::string userDataDir() { return xdgDir("XDG_DATA_HOME", "/.local/share", "Zuva/zuva/"); }
+
+std::string userCacheDir() { return xdgDir("XDG_CACHE_HOME", "/.cache", "zuva/"); }
 
 std::string userPicturesDir() {
     const std::string home = env("HOME");

@@ -27,8 +27,10 @@ constexpr size_t kLarge = size_t{3} << 20;
 // A block made ready is taken for a request this much smaller at most (SDL asks for a little
 // more than the pixels, for its alignment).
 constexpr size_t kSlack = size_t{64} << 10;
-// Blocks made ready or freed and not yet asked for again, at most: the oldest go first.
+// Blocks made ready on a worker and not yet asked for, at most (the loop asks for them within
+// a few frames), and blocks freed kept for the next of their size: the oldest go first.
 constexpr size_t kReadyBudget = size_t{32} << 20;
+constexpr size_t kSpareBudget = size_t{12} << 20;
 
 struct Ready {
     void* block;
@@ -42,8 +44,8 @@ struct Allocator {
     SDL_free_func free = nullptr;
     std::mutex mutex;
     std::unordered_map<void*, size_t> mapped;  // block -> length of its mapping
-    std::deque<Ready> ready;
-    size_t readyBytes = 0;
+    std::deque<Ready> ready, spare;
+    size_t readyBytes = 0, spareBytes = 0;
     std::atomic<bool> preparing{false};
     std::thread::id loop;  // only its requests take the blocks made ready
 };
@@ -70,15 +72,16 @@ void* mapLarge(size_t size, bool* fresh) {
     Allocator& a = allocator();
     if (a.preparing && std::this_thread::get_id() == a.loop) {
         std::lock_guard<std::mutex> lock(a.mutex);
-        for (auto it = a.ready.begin(); it != a.ready.end(); ++it) {
-            if (it->length < size || it->length - size > kSlack + pageSize()) continue;
-            const Ready r = *it;
-            a.ready.erase(it);
-            a.readyBytes -= r.length;
-            a.mapped[r.block] = r.length;
-            *fresh = false;
-            return r.block;
-        }
+        for (auto* list : {&a.ready, &a.spare})
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                if (it->length < size || it->length - size > kSlack + pageSize()) continue;
+                const Ready r = *it;
+                list->erase(it);
+                (list == &a.ready ? a.readyBytes : a.spareBytes) -= r.length;
+                a.mapped[r.block] = r.length;
+                *fresh = false;
+                return r.block;
+            }
     }
     const size_t length = lengthFor(size);
     void* block = mapFresh(length);
@@ -97,19 +100,21 @@ size_t mappedLength(void* p) {
     return it == a.mapped.end() ? 0 : it->second;
 }
 
-// Keeps a block, its pages in place, for the loop's next request of its size (within the
-// budget, the oldest kept going first).
-void keep(void* block, size_t length) {
+// Keeps a block, its pages in place, for the loop's next request of its size: one made ready
+// (`ready`) or one freed, each kind within its budget, the oldest going first.
+void keep(void* block, size_t length, bool ready) {
     Allocator& a = allocator();
     std::deque<Ready> gone;
     {
         std::lock_guard<std::mutex> lock(a.mutex);
-        a.ready.push_back({block, length});
-        a.readyBytes += length;
-        while (a.readyBytes > kReadyBudget && !a.ready.empty()) {
-            gone.push_back(a.ready.front());
-            a.readyBytes -= a.ready.front().length;
-            a.ready.pop_front();
+        std::deque<Ready>& list = ready ? a.ready : a.spare;
+        size_t& bytes = ready ? a.readyBytes : a.spareBytes;
+        list.push_back({block, length});
+        bytes += length;
+        while (bytes > (ready ? kReadyBudget : kSpareBudget) && !list.empty()) {
+            gone.push_back(list.front());
+            bytes -= list.front().length;
+            list.pop_front();
         }
     }
     for (const Ready& r : gone) munmap(r.block, r.length);
@@ -124,7 +129,7 @@ void unmapLarge(void* p, size_t length) {
     // A window's pictures come and go in the same few sizes (the window's own, a scene's
     // backdrop, an atlas page): the next one takes this block instead of faulting in its own.
     if (a.preparing)
-        keep(p, length);
+        keep(p, length, false);
     else
         munmap(p, length);
 }
@@ -202,7 +207,7 @@ void prepareCopyOf(int width, int height) {
     if (!block) return;
     // Each page written once here, on the worker, so that the loop's thread finds them in place.
     for (size_t at = 0; at < length; at += pageSize()) static_cast<volatile char*>(block)[at] = 0;
-    keep(block, length);
+    keep(block, length, true);
 #else
     static_cast<void>(width);
     static_cast<void>(height);
@@ -213,7 +218,7 @@ size_t preparedBytes() {
 #ifdef ZUVA_PIXEL_MEMORY
     Allocator& a = allocator();
     std::lock_guard<std::mutex> lock(a.mutex);
-    return a.readyBytes;
+    return a.readyBytes + a.spareBytes;
 #else
     return 0;
 #endif

@@ -5,8 +5,9 @@
 // as it makes it: on the build machine (a virtual machine) a 16 MB atlas page faulted in one
 // page at a time took 14-16 ms of a frame. A worker that has decoded a picture maps a block of
 // the copy's size and writes to each of its pages; the loop's request for that size then takes
-// it, its pages in place. Large blocks freed are kept for the next request of their size too
-// (a window's pictures come and go in a few sizes), all within 32 MB. Smaller blocks go to the
+// it, its pages in place (within 32 MB of such blocks not yet taken). Large blocks freed are
+// kept for the next request of their size too (a window's pictures come and go in a few
+// sizes), within 12 MB. Smaller blocks go to the
 // allocator SDL had before; installed once, blocks SDL allocated before are freed where they
 // came from.
 

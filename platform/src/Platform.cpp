@@ -393,7 +393,13 @@ public:
         constexpr double kFrameWork = 0.013;
         const auto leftOfFrame = [&](double most) { return std::clamp(kFrameWork - (seconds() - start), 0.0005, most); };
         bool same = false;
-        if (retained_) {
+        // A step that took most of the frame (a scene being made) leaves the window as it was
+        // for one frame more: drawn whole now (a fade's first frame is), the frame would run past
+        // its interval; the next frame draws what changed since. Never two frames running.
+        held_ = retained_ && shown_ && !redraw_ && !held_ && stepped - start > kLongStep;
+        if (held_) {
+            same = true;
+        } else if (retained_) {
             const double drawn = presentDamage(digest);
             same = drawn == 0;
             if (!same) stepped = drawn;
@@ -469,7 +475,8 @@ public:
     // scene, the renderer's calls and batches, and the share of the work before the present
     // (the engine's step and the draw calls; the rest is the GPU's), then "fade" during a scene
     // change and "same" for a frame not drawn again, or "part" for one drawn again only where it
-    // changed. The window benchmarks read it.
+    // changed, "same held" for one whose long step left the window as it was for a frame.
+    // The window benchmarks read it.
     void logFrame(double start, double stepped, double end, bool same) {
         if (logStart_ < 0) {
             // The wall clock of the first present, for the time from launch to the first frame.
@@ -484,7 +491,8 @@ public:
         const SdlRenderer::Counts& c = renderer_->counts();
         std::fprintf(frameLog_, "%.4f %.3f %s %ld %ld %.3f%s%s\n", start - logStart_, (end - start) * 1000,
                      name.c_str(), c.calls, c.batches, (stepped - start) * 1000,
-                     engine_.director().isInTransition() ? " fade" : "", same ? " same" : partial_ ? " part" : "");
+                     engine_.director().isInTransition() ? " fade" : "",
+                     held_ ? " same held" : same ? " same" : partial_ ? " part" : "");
         renderer_->resetCounts();
     }
 
@@ -669,6 +677,8 @@ private:
     bool retained_ = false;  // the window keeps its pixels; frames redraw what changed
     std::vector<FrameDigest::Item> shownItems_;
     bool partial_ = false;  // the last frame drew only the rectangles that changed
+    bool held_ = false;     // the last frame's step was long: it left the window as it was
+    static constexpr double kLongStep = 0.006;
     bool hidden_ = false;
     std::FILE* frameLog_ = nullptr;
     double logStart_ = -1;  // minimised or hidden: nothing to draw for

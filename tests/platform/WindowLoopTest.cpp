@@ -199,6 +199,9 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
                 // still (from a scaled copy).
                 if (n < 7) grower->setScale(3.f + 0.61f * static_cast<float>(n));
             }
+            // A long step (a scene being made): its frame leaves the window as it was, and the
+            // next one draws both frames' changes.
+            if (n == 4) SDL_Delay(15);
             if (n == 6) leaver->removeFromParent();
             if (n == 8) under->setLocalZOrder(1);
             if (n == 10) read();  // frame 9, alike to frame 8, drawn as it changed
@@ -216,8 +219,16 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
     EXPECT_EQ(differ, 0u) << "pixels that differ from a whole drawing";
     std::ifstream in(log);
     int parts = 0;
-    for (std::string line; std::getline(in, line);) parts += line.find(" part") != std::string::npos;
+    std::vector<bool> held;  // frame by frame
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("first", 0) == 0) continue;
+        parts += line.find(" part") != std::string::npos;
+        held.push_back(line.find(" held") != std::string::npos);
+    }
     EXPECT_GE(parts, 5) << "frames drawn only where they changed";
+    ASSERT_GT(held.size(), 5u);
+    EXPECT_TRUE(held[4]) << "the long step's frame left the window as it was";
+    for (size_t i = 1; i < held.size(); ++i) EXPECT_FALSE(held[i - 1] && held[i]) << "two frames held running, at " << i;
     std::filesystem::remove(log);
     std::filesystem::remove_all(dir);
 }

@@ -393,16 +393,21 @@ public:
         constexpr double kFrameWork = 0.013;
         const auto leftOfFrame = [&](double most) { return std::clamp(kFrameWork - (seconds() - start), 0.0005, most); };
         bool same = false;
-        // A step that took most of the frame (a scene being made) leaves the window as it was
-        // for one frame more: drawn whole now (a fade's first frame is), the frame would run past
-        // its interval; the next frame draws what changed since. Never two frames running.
-        held_ = retained_ && shown_ && !redraw_ && !held_ && stepped - start > kLongStep;
+        // A long step (a scene being made) leaves the window as it was for one frame more:
+        // drawn now, as a fade's first frame is drawn whole, the frame would run past its
+        // interval; the next frame draws what changed since. Never two frames running.
+        const double step = stepped - start;
+        held_ = retained_ && shown_ && !redraw_ && !held_ &&
+                (step > kLongStep || (step > kLongStep / 2 && step + lastDraw_ > kFrameWork));
         if (held_) {
             same = true;
         } else if (retained_) {
             const double drawn = presentDamage(digest);
             same = drawn == 0;
-            if (!same) stepped = drawn;
+            if (!same) {
+                lastDraw_ = drawn - stepped;
+                stepped = drawn;
+            }
             prepareIncoming(std::clamp(kFrameWork - (seconds() - start), 0.0, 0.006));
         } else {
             same = shown_ && !redraw_ && digest.value() == shownDigest_;
@@ -678,6 +683,7 @@ private:
     std::vector<FrameDigest::Item> shownItems_;
     bool partial_ = false;  // the last frame drew only the rectangles that changed
     bool held_ = false;     // the last frame's step was long: it left the window as it was
+    double lastDraw_ = 0;   // how long the last frame drawn took to draw (s)
     static constexpr double kLongStep = 0.006;
     bool hidden_ = false;
     std::FILE* frameLog_ = nullptr;

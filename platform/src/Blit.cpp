@@ -110,18 +110,6 @@ void rowVector(const uint32_t* s, uint32_t* d, int n, Tint t, Mode mode, int& do
 }
 #endif
 
-void row(const uint32_t* s, uint32_t* d, int n, Tint t, Mode mode) {
-    int x = 0;
-    if (mode == Mode::Replace && t.neutral()) {
-        for (; x < n; ++x) d[x] = s[x] | kOpaque;
-        return;
-    }
-#if defined(__SSE2__)
-    rowVector(s, d, n, t, mode, x);
-#endif
-    for (; x < n; ++x) d[x] = pixel(s[x], d[x], t, mode);
-}
-
 // The colour of a fill as a source pixel: its alpha in the top byte.
 uint32_t fillPixel(Tint c) {
     return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
@@ -279,6 +267,18 @@ private:
 };
 
 }  // namespace
+
+void row(const uint32_t* s, uint32_t* d, int n, Tint t, Mode mode) {
+    int x = 0;
+    if (mode == Mode::Replace && t.neutral()) {
+        for (; x < n; ++x) d[x] = s[x] | kOpaque;
+        return;
+    }
+#if defined(__SSE2__)
+    rowVector(s, d, n, t, mode, x);
+#endif
+    for (; x < n; ++x) d[x] = pixel(s[x], d[x], t, mode);
+}
 
 int bands(int height, long pixels) {
     // A band is worth a thread from about a quarter of a million pixels.

@@ -31,6 +31,18 @@ std::shared_ptr<SdlTexture> makeChecker() {
 
 constexpr float kAlignEps = 1e-3f;
 
+// How our own drawing lays a picture on, as SDL's software renderer blends: premultiplied
+// pictures as straight alpha (it knows only the fixed modes), opaque ones copied.
+blit::Mode ownMode(eng::BlendMode blend, bool opaque) {
+    if (blend == eng::BlendMode::Opaque || (blend == eng::BlendMode::Alpha && opaque)) return blit::Mode::Replace;
+    if (blend == eng::BlendMode::Additive) return blit::Mode::Add;
+    return blit::Mode::Blend;
+}
+
+raster::Vertex ownVertex(SDL_FPoint at, eng::Color4B c, float u, float v) {
+    return {at.x, at.y, c.r, c.g, c.b, c.a, u, v};
+}
+
 // The rectangle of a quad given by its corners in pixels (bottom left, bottom right, top right,
 // top left); true when the quad is that rectangle (axis-aligned, flips included).
 bool alignedRect(SDL_FPoint bl, SDL_FPoint br, SDL_FPoint tr, SDL_FPoint tl, SDL_FRect& rect) {
@@ -218,6 +230,15 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
         queued();
         return;
     }
+    if (scaledCopies_ && !capturing()) {
+        // Over the region itself, when there is one: its rectangle of the page is what is locked.
+        const SDL_Rect from = region ? SDL_Rect{region->x(), region->y(), region->getWidth(), region->getHeight()}
+                                     : SDL_Rect{};
+        const raster::Vertex quad[6] = {ownVertex(bl, modulate, 0, 1), ownVertex(br, modulate, 1, 1),
+                                        ownVertex(tr, modulate, 1, 0), ownVertex(bl, modulate, 0, 1),
+                                        ownVertex(tr, modulate, 1, 0), ownVertex(tl, modulate, 0, 0)};
+        if (trianglesOwn(tex, region ? &from : nullptr, quad, blend, opaque)) return;
+    }
     // Geometry takes the modulation from the vertices; the texture's own must be neutral.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -247,6 +268,15 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
     updateMapping();
     applyBlend(tex, blend);
     count(tex, static_cast<int>(blend));
+    if (scaledCopies_ && !capturing()) {
+        // The texture coordinates stay over the region: its rectangle of the page is what is locked.
+        ownScratch_.clear();
+        ownScratch_.reserve(vertices.size());
+        for (const eng::Vertex& v : vertices) ownScratch_.push_back(ownVertex(toPixel(v.position), v.color, v.uv.x, v.uv.y));
+        const SDL_Rect from = region ? SDL_Rect{region->x(), region->y(), region->getWidth(), region->getHeight()}
+                                     : SDL_Rect{};
+        if (trianglesOwn(tex, region ? &from : nullptr, ownScratch_, blend, false)) return;
+    }
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
@@ -346,17 +376,38 @@ bool SdlRenderer::drawOwn(SDL_Texture* texture, const SDL_Rect* from, const SDL_
     if (SDL_LockTexture(texture, from, &pixels, &pitch) != 0) return false;
     const blit::Source src{static_cast<const uint32_t*>(pixels), pitch / 4, from ? from->w : tw, from ? from->h : th};
     const bool scaling = at.w != src.width || at.h != src.height;
-    // As SDL's software renderer blends: premultiplied pictures as straight alpha (it knows
-    // only the fixed modes), opaque ones copied.
-    blit::Mode mode = blit::Mode::Blend;
-    if (blend == eng::BlendMode::Opaque || (blend == eng::BlendMode::Alpha && opaque)) mode = blit::Mode::Replace;
-    if (blend == eng::BlendMode::Additive) mode = blit::Mode::Add;
+    const blit::Mode mode = ownMode(blend, opaque);
     const blit::Tint tint{modulate.r, modulate.g, modulate.b, modulate.a};
     const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, flipY = (flip & SDL_FLIP_VERTICAL) != 0;
     if (scaling)
         blit::scaled(src, *target, {at.x, at.y, at.x + at.w, at.y + at.h}, ownClip_, tint, mode, flipX, flipY);
     else
         blit::copy(src, *target, at.x, at.y, ownClip_, tint, mode, flipX, flipY);
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
+bool SdlRenderer::trianglesOwn(SDL_Texture* texture, const SDL_Rect* from, std::span<const raster::Vertex> vertices,
+                               eng::BlendMode blend, bool opaque) {
+    int tw = 0, th = 0;
+    if (texture) {
+        Uint32 format = 0;
+        int access = 0;
+        if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+            format != SDL_PIXELFORMAT_ARGB8888)
+            return false;
+    }
+    const blit::Target* target = ownTarget();
+    if (!target) return false;
+    if (!texture) {
+        raster::triangles(vertices.data(), vertices.size(), nullptr, *target, ownClip_, ownMode(blend, opaque));
+        return true;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, from, &pixels, &pitch) != 0) return false;
+    const blit::Source src{static_cast<const uint32_t*>(pixels), pitch / 4, from ? from->w : tw, from ? from->h : th};
+    raster::triangles(vertices.data(), vertices.size(), &src, *target, ownClip_, ownMode(blend, opaque));
     SDL_UnlockTexture(texture);
     return true;
 }

@@ -65,6 +65,10 @@ void scale(const Source& src, const Target& dst);
 void scaled(const Source& src, const Target& dst, const Box& at, const Box& clip, Tint tint, Mode mode,
             bool flipX = false, bool flipY = false);
 
+// Lays `n` pixels of `s` on `d` as `copy` lays a row (the same rounding, whatever part of a
+// row it is given): for drawing that makes its own row of source pixels first.
+void row(const uint32_t* s, uint32_t* d, int n, Tint tint, Mode mode);
+
 // Runs `rows(y0, y1)` over [0, height) in bands, on up to four threads when the work is large
 // (`pixels` of it); returns when every band is done. Bands never overlap, so each writes rows of
 // its own. The threads are made once and kept.

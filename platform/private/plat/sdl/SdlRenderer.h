@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "eng/Renderer.h"
 #include "plat/sdl/Blit.h"
 #include "plat/sdl/Owned.h"
+#include "plat/sdl/Raster.h"
 #include "plat/sdl/SdlTexture.h"
 
 namespace plat {
@@ -124,6 +126,10 @@ private:
     void fillOwn(const SDL_Rect& rect, eng::Color4B color);
     // The picture is drawn at another size than in the frame before, with no copy at this one.
     bool resizing(const SdlTexture& owner, const SDL_Rect& from, const SDL_Rect& at);
+    // Triangles (plat::raster) of `texture` (its rectangle `from`, or all of it) or of colour
+    // alone (no texture); false where SDL is to draw them.
+    bool trianglesOwn(SDL_Texture* texture, const SDL_Rect* from, std::span<const raster::Vertex> vertices,
+                      eng::BlendMode blend, bool opaque);
     // SDL was given drawing since its queue last ran.
     void queued() { sdlQueued_ = true; }
     SDL_Texture* scaledCopy(const SdlTexture& owner, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
@@ -148,6 +154,7 @@ private:
     SurfacePtr capture_;
     std::shared_ptr<SdlTexture> placeholder_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<raster::Vertex> ownScratch_;
     Counts counts_;
     // On a GPU the frame's clear waits for the first draw: when that is an opaque picture over
     // the whole output (an activity's background), the clear is not needed at all.

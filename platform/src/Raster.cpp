@@ -89,7 +89,8 @@ struct Corner {
     int64_t x, y;  // in 1/256 of a pixel
 };
 
-Plane plane(const Corner (&p)[3], double q0, double q1, double q2, double det, int64_t x0, int64_t y0) {
+// From the first three corners of `p`.
+Plane plane(const Corner* p, double q0, double q1, double q2, double det, int64_t x0, int64_t y0) {
     // Gradients per 1/256 of a pixel, from the vertices.
     const double ex1 = static_cast<double>(p[1].x - p[0].x), ey1 = static_cast<double>(p[1].y - p[0].y);
     const double ex2 = static_cast<double>(p[2].x - p[0].x), ey2 = static_cast<double>(p[2].y - p[0].y);
@@ -168,7 +169,8 @@ inline uint32_t channelOf(int64_t q) {
 
 // Everything a row needs, made once a triangle.
 struct Setup {
-    Edge edges[3];
+    Edge edges[4];
+    int edgeCount = 3;
     Plane u, v, r, g, b, a;
     int64_t x0 = 0, y0 = 0;  // the corner the planes start from
     int64_t left = 0, right = 0, top = 0, bottom = 0;  // the pixels to look at, inclusive
@@ -233,12 +235,13 @@ void run(const Setup& s, int64_t y, int64_t lo, int n, uint32_t* out) {
 template <bool kTextured, bool kShaded, bool kBilinear>
 void rows(const Setup& s, int64_t y0, int64_t y1) {
     // Each edge bounds a row on one side: a pixel x is inside when stepX * x + rowStart >= 0.
-    Stepper lower[3], upper[3];
+    Stepper lower[4], upper[4];
     int nLower = 0, nUpper = 0;
-    int64_t flat[3];  // rowStart of the edges that run along the rows
-    int64_t flatStep[3];
+    int64_t flat[4];  // rowStart of the edges that run along the rows
+    int64_t flatStep[4];
     int nFlat = 0;
-    for (const Edge& e : s.edges) {
+    for (int i = 0; i < s.edgeCount; ++i) {
+        const Edge& e = s.edges[i];
         const int64_t step = e.stepX(), at = e.rowStart(y0);
         if (step > 0) {
             lower[nLower++].start(at, step, e.stepY());  // x >= ceil(-at / step) = -floor(at / step)
@@ -288,25 +291,47 @@ Corner corner(const Vertex& v) {
             std::llround(std::clamp(v.y, -kFar, kFar) * static_cast<float>(kSub))};
 }
 
-void triangle(const Vertex* v0, const Vertex* v1, const Vertex* v2, const Source* tex, const Target& dst,
-              const Box& box, Mode mode, Filter filter) {
+int64_t cross(const Corner& a, const Corner& b, const Corner& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool sameColour(const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// A convex polygon of three or four corners: a triangle, or the two triangles of a quad drawn as
+// one (coverage the same: its outer edges are theirs, and the diagonal's pixels went to one of
+// them), its planes from the first three corners.
+void polygon(const Vertex* (&v)[4], int n, const Source* tex, const Target& dst, const Box& box, Mode mode,
+             Filter filter) {
     const bool textured = tex != nullptr;
-    if (!finite(*v0, textured) || !finite(*v1, textured) || !finite(*v2, textured)) return;
-    Corner p[3] = {corner(*v0), corner(*v1), corner(*v2)};
-    int64_t det = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
-    if (det == 0) return;
-    if (det < 0) {  // wound the other way: the same triangle with two corners swapped
-        std::swap(p[1], p[2]);
-        std::swap(v1, v2);
-        det = -det;
+    Corner p[4];
+    for (int i = 0; i < n; ++i) {
+        if (!finite(*v[i], textured)) return;
+        p[i] = corner(*v[i]);
     }
-    const bool shaded = !(v0->r == v1->r && v1->r == v2->r && v0->g == v1->g && v1->g == v2->g && v0->b == v1->b &&
-                          v1->b == v2->b && v0->a == v1->a && v1->a == v2->a);
-    if (!shaded && v0->a == 0 && mode != Mode::Replace) return;
+    int64_t det = cross(p[0], p[1], p[2]);
+    if (det == 0) return;
+    if (det < 0) {  // wound the other way: the same corners the other way round
+        std::swap(p[1], p[n - 1]);
+        std::swap(v[1], v[n - 1]);
+        if (n == 3) {
+            det = -det;
+        } else {
+            det = cross(p[0], p[1], p[2]);
+            if (det <= 0) return;
+        }
+    }
+    bool shaded = false;
+    for (int i = 1; i < n; ++i) shaded = shaded || !sameColour(*v[0], *v[i]);
+    if (!shaded && v[0]->a == 0 && mode != Mode::Replace) return;
 
     // The pixels whose centres can be inside, before and after the clip.
-    const int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
-    const int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
+    int64_t minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
     Setup s;
     s.x0 = -floorDiv(kHalf - minX, kSub);
     s.y0 = -floorDiv(kHalf - minY, kSub);
@@ -316,40 +341,67 @@ void triangle(const Vertex* v0, const Vertex* v1, const Vertex* v2, const Source
     s.bottom = std::min<int64_t>(floorDiv(maxY - kHalf, kSub), box.y1 - 1);
     if (s.left > s.right || s.top > s.bottom) return;
 
-    s.edges[0] = Edge(p[0].x, p[0].y, p[1].x, p[1].y);
-    s.edges[1] = Edge(p[1].x, p[1].y, p[2].x, p[2].y);
-    s.edges[2] = Edge(p[2].x, p[2].y, p[0].x, p[0].y);
+    s.edgeCount = n;
+    for (int i = 0; i < n; ++i) s.edges[i] = Edge(p[i].x, p[i].y, p[(i + 1) % n].x, p[(i + 1) % n].y);
     const double area = static_cast<double>(det);
     const bool bilinear = filter == Filter::Bilinear;
     if (textured) {
         // Texel centres at half a texel: bilinear sampling starts half a texel back.
         const double w = tex->width, h = tex->height, back = bilinear ? 0.5 : 0;
-        s.u = plane(p, v0->u * w - back, v1->u * w - back, v2->u * w - back, area, s.x0, s.y0);
-        s.v = plane(p, v0->v * h - back, v1->v * h - back, v2->v * h - back, area, s.x0, s.y0);
+        s.u = plane(p, v[0]->u * w - back, v[1]->u * w - back, v[2]->u * w - back, area, s.x0, s.y0);
+        s.v = plane(p, v[0]->v * h - back, v[1]->v * h - back, v[2]->v * h - back, area, s.x0, s.y0);
     }
     if (shaded) {
-        s.r = plane(p, v0->r, v1->r, v2->r, area, s.x0, s.y0);
-        s.g = plane(p, v0->g, v1->g, v2->g, area, s.x0, s.y0);
-        s.b = plane(p, v0->b, v1->b, v2->b, area, s.x0, s.y0);
-        s.a = plane(p, v0->a, v1->a, v2->a, area, s.x0, s.y0);
+        s.r = plane(p, v[0]->r, v[1]->r, v[2]->r, area, s.x0, s.y0);
+        s.g = plane(p, v[0]->g, v[1]->g, v[2]->g, area, s.x0, s.y0);
+        s.b = plane(p, v[0]->b, v[1]->b, v[2]->b, area, s.x0, s.y0);
+        s.a = plane(p, v[0]->a, v[1]->a, v[2]->a, area, s.x0, s.y0);
     }
     s.tex = tex;
     s.dst = &dst;
-    s.tint = {v0->r, v0->g, v0->b, v0->a};
+    s.tint = {v[0]->r, v[0]->g, v[0]->b, v[0]->a};
     s.mode = mode;
 
     const Rows draw = rowsFor(textured, shaded, bilinear);
     const int64_t height = s.bottom - s.top + 1;
-    // The work in copied pixels (blit::inBands' measure): about half the box is the triangle, and
-    // a pixel sampled bilinearly costs about six copied ones, nearest three (RasterBench).
+    // The work in copied pixels (blit::inBands' measure): about half the box is a triangle, all
+    // of it a quad, and a pixel sampled bilinearly costs about six copied ones, nearest three
+    // (RasterBench).
     const long cost = !textured ? 1 : bilinear ? 6 : 3;
-    const long work = static_cast<long>(height * (s.right - s.left + 1) / 2) * cost;
+    const long work = static_cast<long>(height * (s.right - s.left + 1) / (n == 3 ? 2 : 1)) * cost;
     constexpr long kBandWork = 1L << 18;  // below two bands' worth one thread does it all
     if (work < 2 * kBandWork) {
         draw(s, s.top, s.bottom + 1);
         return;
     }
     blit::inBands(static_cast<int>(height), work, [&](int b0, int b1) { draw(s, s.top + b0, s.top + b1); });
+}
+
+// Two triangles (a, b, c) and (a, c, d) that make a quad one plane fits: a picture's quad, turned
+// and scaled (within rounding a parallelogram, one colour, its texture laid on it evenly), and
+// convex. Drawn as one it has half the runs of pixels to set up.
+bool oneQuad(const Vertex* t, const Vertex* (&q)[4], bool textured) {
+    const Vertex &a = t[0], &b = t[1], &c = t[2], &d = t[5];
+    auto same = [](const Vertex& x, const Vertex& y) {
+        return x.x == y.x && x.y == y.y && x.u == y.u && x.v == y.v && sameColour(x, y);
+    };
+    if (!same(t[3], a) || !same(t[4], c) || !sameColour(a, b) || !sameColour(a, c) || !sameColour(a, d)) return false;
+    constexpr float kPosition = 1.f / 64, kTexture = 1e-4f;
+    if (std::fabs(a.x + c.x - b.x - d.x) > kPosition || std::fabs(a.y + c.y - b.y - d.y) > kPosition) return false;
+    if (textured && (std::fabs(a.u + c.u - b.u - d.u) > kTexture || std::fabs(a.v + c.v - b.v - d.v) > kTexture))
+        return false;
+    if (!finite(a, textured) || !finite(b, textured) || !finite(c, textured) || !finite(d, textured)) return false;
+    const Corner p[4] = {corner(a), corner(b), corner(c), corner(d)};
+    const int64_t turns[4] = {cross(p[0], p[1], p[2]), cross(p[1], p[2], p[3]), cross(p[2], p[3], p[0]),
+                              cross(p[3], p[0], p[1])};
+    const bool left = turns[0] > 0;
+    for (int64_t turn : turns)
+        if (turn == 0 || (turn > 0) != left) return false;
+    q[0] = &a;
+    q[1] = &b;
+    q[2] = &c;
+    q[3] = &d;
+    return true;
 }
 
 }  // namespace
@@ -360,8 +412,16 @@ void triangles(const Vertex* vertices, size_t count, const Source* texture, cons
     if (texture && (!texture->pixels || texture->width <= 0 || texture->height <= 0)) return;
     const Box box = blit::intersect(clip, {0, 0, dst.width, dst.height});
     if (box.empty()) return;
-    for (size_t i = 0; i + 3 <= count; i += 3)
-        triangle(&vertices[i], &vertices[i + 1], &vertices[i + 2], texture, dst, box, mode, filter);
+    for (size_t i = 0; i + 3 <= count;) {
+        const Vertex* corners[4] = {&vertices[i], &vertices[i + 1], &vertices[i + 2], nullptr};
+        if (i + 6 <= count && oneQuad(&vertices[i], corners, texture != nullptr)) {
+            polygon(corners, 4, texture, dst, box, mode, filter);
+            i += 6;
+        } else {
+            polygon(corners, 3, texture, dst, box, mode, filter);
+            i += 3;
+        }
+    }
 }
 
 }  // namespace plat::raster

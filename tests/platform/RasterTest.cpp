@@ -133,6 +133,7 @@ TEST(Raster, TrianglesSharingAnEdgeDrawEachPixelOnce) {
         // Edges through pixel centres: across, down and on the diagonal, as a picture's quad.
         {"square on pixel centres", {{10.5f, 10.5f}, {50.5f, 10.5f}, {50.5f, 50.5f}, {10.5f, 50.5f}}},
         {"diamond on pixel centres", {{64.5f, 4.5f}, {104.5f, 44.5f}, {64.5f, 84.5f}, {24.5f, 44.5f}}},
+        {"parallelogram wound the other way", {{70.25f, 100.5f}, {90.5f, 120.75f}, {120.5f, 120.75f}, {100.25f, 100.5f}}},
     };
     Polygon turned{"turned quad", {}}, round{"thirteen sides", {}};
     for (int k = 0; k < 4; ++k) {
@@ -152,8 +153,12 @@ TEST(Raster, TrianglesSharingAnEdgeDrawEachPixelOnce) {
         const auto& c = poly.corners;
         for (size_t i = 1; i + 1 < c.size(); ++i)
             for (size_t k : {size_t{0}, i, i + 1}) fan.push_back(at(c[k].first, c[k].second, 0, 0, 1, 1, 1, 255));
-        Pixels counts(kSize, kSize, 0xff000000u);
+        // In one call (where two triangles make a quad, drawn as one) and a triangle a call.
+        Pixels counts(kSize, kSize, 0xff000000u), apart(kSize, kSize, 0xff000000u);
         plat::raster::triangles(fan.data(), fan.size(), nullptr, counts.target(), {0, 0, kSize, kSize}, Mode::Add);
+        for (size_t i = 0; i < fan.size(); i += 3)
+            plat::raster::triangles(&fan[i], 3, nullptr, apart.target(), {0, 0, kSize, kSize}, Mode::Add);
+        ASSERT_EQ(counts.p, apart.p) << poly.name;
         // The polygon's own winding decides which side of each edge is inside.
         double area = 0;
         for (size_t i = 0; i < c.size(); ++i) {
@@ -203,6 +208,11 @@ TEST(Raster, APixelIsTheSameWhateverClipItIsDrawnIn) {
          true, Mode::Add, Filter::Nearest},
         {{at(700.1f, 100.9f, 0, 0, 255, 255, 255, 90), at(1050.8f, 400.3f, 1, 1, 255, 255, 255, 90), at(650.3f, 600.2f, 0, 1, 255, 255, 255, 90)},
          true, Mode::Replace, Filter::Bilinear},
+        // A turned picture's quad, drawn as one.
+        {{at(600.3f, 20.6f, 0, 1, 255, 255, 255, 200), at(900.1f, 130.4f, 1, 1, 255, 255, 255, 200),
+          at(820.5f, 350.2f, 1, 0, 255, 255, 255, 200), at(600.3f, 20.6f, 0, 1, 255, 255, 255, 200),
+          at(820.5f, 350.2f, 1, 0, 255, 255, 255, 200), at(520.7f, 240.4f, 0, 0, 255, 255, 255, 200)},
+         true, Mode::Blend, Filter::Bilinear},
         {{at(500.5f, 500.5f, 0, 0, 255, 0, 0, 255), at(900.2f, 880.7f, 0, 0, 0, 255, 0, 60), at(560.9f, 990.1f, 0, 0, 0, 0, 255, 160)},
          false, Mode::Blend, Filter::Bilinear},
     };

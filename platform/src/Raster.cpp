@@ -47,8 +47,8 @@ struct Edge {
         bias = ((dy == 0 && dx > 0) || dy < 0) ? 0 : 1;
     }
 
-    // E at the centre of pixel x of row y is stepX * x + rowStart(y), both from the origin,
-    // never from the clip.
+    // E less the bias at the centre of pixel x of row y is stepX * x + rowStart(y), both from
+    // the origin, never from the clip: the centre is inside where that is not negative.
     int64_t rowStart(int64_t y) const { return dx * (y * kSub + kHalf - ay) - dy * (kHalf - ax) - bias; }
     int64_t stepX() const { return -dy * kSub; }
     int64_t stepY() const { return dx * kSub; }

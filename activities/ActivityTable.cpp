@@ -15,6 +15,18 @@
 #include "activities/View8_MissingAlphabetsSymbol.h"
 #include "activities/View9_Addition.h"
 
+const std::vector<FontUse>& activityFonts() {
+    // The words (60 in the picture and word quizzes, 110 in the objects), the missing letter (50),
+    // the sums (130, 100, 55, 60), the first letter's instruction, blank and answer (30, 90), the
+    // body part titles (60, 40).
+    static const std::vector<FontUse> fonts = {
+        {"CooperBlackStd.ttf", 60},  {"CooperBlackStd.ttf", 110}, {"CooperBlackStd.ttf", 50},
+        {"CooperBlackStd.ttf", 130}, {"CooperBlackStd.ttf", 100}, {"CooperBlackStd.ttf", 55},
+        {"CooperBlackStd.ttf", 30},  {"CooperBlackStd.ttf", 90},  {"CooperBlackStd.ttf", 40},
+    };
+    return fonts;
+}
+
 std::unique_ptr<eng::Scene> createActivityScene(int level) {
     switch (level) {
         case 1: return View1_SelectAlphabets::scene();

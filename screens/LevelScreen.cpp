@@ -68,6 +68,10 @@ bool LevelScreen::init() {
     LS_BG->runAction(act::sequence(act::delay(1.0), act::call([this] { scrollView->setContentOffsetInDuration({0, 0}, kGlide); }),
                                    act::delay(kGlide + 1.05), act::call([this] { scrollView->setTouchEnabled(true); })));
 
+    // The activities' fonts are readied while the child looks and chooses, from the end of the
+    // fade in, so that an activity's first frame does not do it.
+    scheduleOnce([this] { readyFonts(); }, 1.0, "readyFonts");
+
     Node* strip = scrollView->getContainer();
     for (int k = 1; k <= kLevelCount; ++k) {
         Sprite* b = strip->addChild(Sprite::create(levelPicture(k)));
@@ -88,6 +92,23 @@ bool LevelScreen::init() {
                         if (key == KeyCode::Right || key == KeyCode::WheelForward) stepCards(1);
                     }});
     return true;
+}
+
+void LevelScreen::readyFonts() {
+    // A font is opened in one turn, and its parts readied one a turn after (some 3 to 10 ms each in
+    // a browser's page): no frame does much of it.
+    const std::vector<FontUse>& fonts = activityFonts();
+    if (fontsReady_ >= fonts.size()) return;
+    const FontUse use = fonts[fontsReady_];
+    eng::Engine& engine = eng::Engine::current();
+    if (!fontOpen_) {
+        engine.font(use.file, use.size);
+        fontOpen_ = true;
+    } else if (!engine.font(use.file, use.size)->prepare()) {
+        ++fontsReady_;
+        fontOpen_ = false;
+    }
+    scheduleOnce([this] { readyFonts(); }, 2.0 / 60, "readyFonts" + std::to_string(++fontTurns_));
 }
 
 void LevelScreen::onTouchBegan() {

@@ -39,6 +39,8 @@ private:
     void onTouchEnded();
     void selectLevel(int k);
     void stepCards(int by);
+    // One turn of readying the activities' fonts, then the next two frames later.
+    void readyFonts();
 
     // Also the lock: while it runs an action, level taps are ignored.
     eng::Sprite* LS_BG = nullptr;
@@ -50,4 +52,7 @@ private:
     int cardInView_ = 0;  // the card the last step brought to the middle, counted from 0
     eng::Vec2 touchStart_;
     eng::Vec2 location_;
+    size_t fontsReady_ = 0;  // of activityFonts()
+    bool fontOpen_ = false;  // the next one is open, its parts still to ready
+    int fontTurns_ = 0;
 };

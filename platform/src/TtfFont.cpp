@@ -124,6 +124,26 @@ std::shared_ptr<eng::Texture> TtfFont::shadowGlyph(char32_t c, int blur) {
     return out;
 }
 
+bool TtfFont::prepare() {
+    // FreeType readies a size when it loads its first glyph (its hinting programs run then), reads
+    // the kerning on the first pair, and its rasteriser starts with the first glyph drawn: each
+    // a few milliseconds in a browser's page. SDL_ttf keeps what it loads; the glyph drawn here
+    // is dropped, and the atlas never sees it.
+    switch (prepared_++) {
+        case 0: {
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            TTF_GlyphMetrics32(font_.get(), 'a', &minx, &maxx, &miny, &maxy, &advance);
+            return true;
+        }
+        case 1: TTF_GetFontKerningSizeGlyphs32(font_.get(), 'A', 'V'); return true;
+        case 2: {
+            SurfacePtr drawn(TTF_RenderGlyph32_Blended(font_.get(), 'a', SDL_Color{255, 255, 255, 255}));
+            return false;
+        }
+        default: prepared_ = 3; return false;
+    }
+}
+
 float TtfFont::kerning(char32_t left, char32_t right) {
     return static_cast<float>(
         TTF_GetFontKerningSizeGlyphs32(font_.get(), static_cast<Uint32>(left), static_cast<Uint32>(right)));

@@ -87,9 +87,13 @@ class FakeLoader : public eng::ResourceLoader {
 public:
     std::shared_ptr<eng::Texture> loadTexture(const std::string& file) override;
     std::shared_ptr<eng::Texture> makePlaceholderTexture(const std::string& name) override;
-    std::shared_ptr<eng::Font> loadFont(const std::string&, float) override { return font; }
+    std::shared_ptr<eng::Font> loadFont(const std::string& file, float size) override {
+        fontsOpened.push_back(file + "@" + std::to_string(static_cast<int>(size)));
+        return font;
+    }
     std::optional<eng::ParticleConfig> loadParticles(const std::string& file) override;
     std::shared_ptr<eng::Font> font;  // every font file opens as this one, when set
+    std::vector<std::string> fontsOpened;  // file@size, each time one is asked for
     std::vector<std::string> missing;
     int width = 100;
     int height = 80;

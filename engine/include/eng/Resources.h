@@ -88,6 +88,11 @@ public:
     virtual float kerning(char32_t left, char32_t right) = 0;
     virtual float lineHeight() const = 0;
     virtual float ascent() const = 0;
+    // Does now a part of what the first text written in it would do first (the size made ready
+    // for its glyphs, its kerning read), keeping no glyph, so that a scene that opens later with
+    // a label in it does not pay for that in its first frame. A part a call; false once nothing
+    // is left to do.
+    virtual bool prepare() { return false; }
 };
 
 enum class BlendMode { Alpha, Additive, Premultiplied, Opaque };

@@ -4,6 +4,7 @@
 
 #include "Harness.h"
 #include "ScreenProbe.h"
+#include "app/Activities.h"
 #include "app/Globals.h"
 #include "eng/Engine.h"
 #include "eng/ScrollView.h"
@@ -166,4 +167,20 @@ TEST(LevelScreen, ArrowKeysAndTheWheelStepACardAtATimeAndTheNeighboursPeekIn) {
     l.h.advance(1);
     EXPECT_EQ(middleCard(), LevelScreen::kLevelCount);
     EXPECT_FLOAT_EQ(strip->getContentOffset().x, strip->minContainerOffset().x);
+}
+
+// The activities' fonts are readied on the level screen, each size once: playing every activity
+// after it opens no other (a size missing from the list would cost that activity's first frame).
+TEST(LevelScreen, ReadiesEveryFontTheActivitiesWriteIn) {
+    Levels l;
+    l.settle();
+    const std::vector<std::string> readied = l.h.loader->fontsOpened;
+    EXPECT_EQ(readied.size(), activityFonts().size());
+    for (int level = 1; level <= 14; ++level) {
+        l.h.show(createActivityScene(level));
+        l.h.advance(4);  // the play area comes within 2 s
+    }
+    const std::vector<std::string>& all = l.h.loader->fontsOpened;
+    EXPECT_EQ(all.size(), readied.size());
+    for (size_t i = readied.size(); i < all.size(); ++i) ADD_FAILURE() << "not readied: " << all[i];
 }

@@ -31,6 +31,7 @@ public:
     eng::Glyph glyph(char32_t c) override;
     std::shared_ptr<eng::Texture> shadowGlyph(char32_t c, int blur) override;
     float kerning(char32_t left, char32_t right) override;
+    bool prepare() override;
     float lineHeight() const override { return lineHeight_; }
     float ascent() const override { return ascent_; }
 
@@ -46,6 +47,7 @@ private:
 
     FontPtr font_;
     std::string name_;
+    int prepared_ = 0;  // the parts prepare() has done
     float lineHeight_;
     float ascent_;
     std::map<char32_t, eng::Glyph> glyphs_;

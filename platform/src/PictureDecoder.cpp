@@ -42,7 +42,6 @@ void DecodeJob::run() {
     if (s && s->format->format != SDL_PIXELFORMAT_RGBA32)
         s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!s) error = IMG_GetError();
-    if (s) prepareCopyOf(s->w, s->h);
     finish(std::move(s), error);
 }
 
@@ -66,11 +65,11 @@ void DecodeJob::runSome(size_t bytes) {
         run();
         return;
     }
-    prepareCopyOf(s->w, s->h);
     finish(std::move(s), {});
 }
 
 void DecodeJob::finish(SurfacePtr surface, const std::string& error) {
+    if (surface) prepareCopyOf(surface->w, surface->h);
     std::lock_guard<std::mutex> lock(mutex_);
     surface_ = std::move(surface);
     error_ = error;

@@ -134,15 +134,6 @@ struct Taps {
     }
 };
 
-// a to b by f/256, each channel: two at a time, each in a 16-bit lane (a lane's sum stays
-// under 2^16).
-inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
-    const uint32_t g = 256 - f;
-    const uint32_t rb = ((((a & 0x00ff00ffu) * g) + ((b & 0x00ff00ffu) * f)) >> 8) & 0x00ff00ffu;
-    const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * g) + (((b >> 8) & 0x00ff00ffu) * f)) & 0xff00ff00u;
-    return rb | ag;
-}
-
 // Destination columns [c0, c0 + n) of scaled row `r` (columns counted backwards from the last
 // when mirrored), into `out`.
 void scaledRow(const Source& src, const Taps& xs, const Taps& ys, int r, int c0, int n, bool flipX, uint32_t* out) {

@@ -100,14 +100,6 @@ Plane plane(const Corner* p, double q0, double q1, double q2, double det, int64_
     return {toFixed((q0 + gx * cx + gy * cy) * kAttrOne), toFixed(gx * kSub * kAttrOne), toFixed(gy * kSub * kAttrOne)};
 }
 
-// a towards b by f/256, two channels a multiply (each in a 16-bit lane: 255 * 256 fits).
-inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
-    const uint32_t g = 256 - f;
-    const uint32_t rb = ((((a & 0x00ff00ffu) * g) + ((b & 0x00ff00ffu) * f)) >> 8) & 0x00ff00ffu;
-    const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * g) + (((b >> 8) & 0x00ff00ffu) * f)) & 0xff00ff00u;
-    return rb | ag;
-}
-
 // Where a bilinear sample falls: the texel at (tx, ty) of rows ty (`row0`) and the one below it
 // (`row1`, the same at the last row), taken towards its right and lower neighbours by fx/256 and
 // fy/256 (both 0 at the last column or row).
@@ -155,7 +147,7 @@ inline uint32_t bilinear(const Tap& p, int width) {
     }
 #endif
     const int tx1 = p.tx + (p.tx < width - 1 ? 1 : 0);
-    return lerp(lerp(p.row0[p.tx], p.row0[tx1], p.fx), lerp(p.row1[p.tx], p.row1[tx1], p.fx), p.fy);
+    return blit::mix(blit::mix(p.row0[p.tx], p.row0[tx1], p.fx), blit::mix(p.row1[p.tx], p.row1[tx1], p.fx), p.fy);
 }
 
 inline uint32_t div255(uint32_t x) {

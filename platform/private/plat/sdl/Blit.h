@@ -69,6 +69,15 @@ void scaled(const Source& src, const Target& dst, const Box& at, const Box& clip
 // row it is given): for drawing that makes its own row of source pixels first.
 void row(const uint32_t* s, uint32_t* d, int n, Tint tint, Mode mode);
 
+// Pixel a towards pixel b by f/256 (f in 0..256), each channel: two at a time, each in a 16-bit
+// lane (255 * 256 fits). The step of every bilinear sample, the scaler's and the triangles'.
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = ((((a & 0x00ff00ffu) * g) + ((b & 0x00ff00ffu) * f)) >> 8) & 0x00ff00ffu;
+    const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * g) + (((b >> 8) & 0x00ff00ffu) * f)) & 0xff00ff00u;
+    return rb | ag;
+}
+
 // Runs `rows(y0, y1)` over [0, height) in bands, on up to four threads when the work is large
 // (`pixels` of it); returns when every band is done. Bands never overlap, so each writes rows of
 // its own. The threads are made once and kept.

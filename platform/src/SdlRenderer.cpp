@@ -51,27 +51,15 @@ bool alignedRect(SDL_FPoint bl, SDL_FPoint br, SDL_FPoint tr, SDL_FPoint tl, SDL
            std::fabs(bl.x - tl.x) < kAlignEps && std::fabs(br.x - tr.x) < kAlignEps;
 }
 
-// A large picture (a backdrop, a zoomed card) is scaled in bands on a few threads, so that the
-// frame that first shows it is not held up.
-int scaleThreads(int rows, long pixels) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    static_cast<void>(rows);
-    static_cast<void>(pixels);
-    return 1;  // a browser build without threads
-#else
-    return blit::bands(rows, pixels);
-#endif
-}
-
 // Scaled copies not drawn for this many frames go, and all of them together stay within the
 // budget (those of the frame just shown excepted).
 constexpr uint64_t kScaledKeepFrames = 30;
 constexpr size_t kScaledBudget = size_t{12} << 20;
 constexpr int kScaledLargestSide = 4096;
 
-void scalePixels(const Uint8* src, int sw, int sh, int spitch, Uint8* dst, int dw, int dh, int dpitch) {
-    blit::scale({reinterpret_cast<const uint32_t*>(src), spitch / 4, sw, sh},
-                {reinterpret_cast<uint32_t*>(dst), dpitch / 4, dw, dh});
+// The rectangle of its page a region is.
+SDL_Rect regionRect(const eng::TextureRegion& region) {
+    return {region.x(), region.y(), region.getWidth(), region.getHeight()};
 }
 
 }  // namespace
@@ -203,7 +191,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
         SDL_SetTextureColorMod(tex, modulate.r, modulate.g, modulate.b);
         SDL_SetTextureAlphaMod(tex, modulate.a);
         SDL_Rect src{};
-        if (region) src = {region->x(), region->y(), region->getWidth(), region->getHeight()};
+        if (region) src = regionRect(*region);
         if (scaledCopies_ && !capturing()) {
             SDL_Rect at{}, from{};
             const auto* owner = dynamic_cast<const SdlTexture*>(&source);
@@ -232,8 +220,7 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
     }
     if (scaledCopies_ && !capturing()) {
         // Over the region itself, when there is one: its rectangle of the page is what is locked.
-        const SDL_Rect from = region ? SDL_Rect{region->x(), region->y(), region->getWidth(), region->getHeight()}
-                                     : SDL_Rect{};
+        const SDL_Rect from = region ? regionRect(*region) : SDL_Rect{};
         const raster::Vertex quad[6] = {ownVertex(bl, modulate, 0, 1), ownVertex(br, modulate, 1, 1),
                                         ownVertex(tr, modulate, 1, 0), ownVertex(bl, modulate, 0, 1),
                                         ownVertex(tr, modulate, 1, 0), ownVertex(tl, modulate, 0, 0)};
@@ -273,8 +260,7 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
         ownScratch_.clear();
         ownScratch_.reserve(vertices.size());
         for (const eng::Vertex& v : vertices) ownScratch_.push_back(ownVertex(toPixel(v.position), v.color, v.uv.x, v.uv.y));
-        const SDL_Rect from = region ? SDL_Rect{region->x(), region->y(), region->getWidth(), region->getHeight()}
-                                     : SDL_Rect{};
+        const SDL_Rect from = region ? regionRect(*region) : SDL_Rect{};
         if (trianglesOwn(tex, region ? &from : nullptr, ownScratch_, blend, false)) return;
     }
     if (tex) {
@@ -306,8 +292,8 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
     const SDL_FPoint lo = toPixel({rect.minX(), rect.maxY()});
     const SDL_FPoint hi = toPixel({rect.maxX(), rect.minY()});
     const SDL_FRect r{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
+    count(nullptr, color.a == 255 ? -2 : -3);
     if (ownTarget()) {
-        count(nullptr, color.a == 255 ? -2 : -3);
         // The software renderer's own rounding of a filled rectangle.
         fillOwn({static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
                  std::max(static_cast<int>(r.h), 1)},
@@ -315,7 +301,6 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_.get(), color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    count(nullptr, color.a == 255 ? -2 : -3);
     SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_.get(), &r);
     queued();
@@ -362,19 +347,24 @@ const blit::Target* SdlRenderer::ownTarget() {
     return &own_;
 }
 
-bool SdlRenderer::drawOwn(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& at, eng::Color4B modulate,
-                          eng::BlendMode blend, bool opaque, int flip) {
+bool SdlRenderer::lockOwn(SDL_Texture* texture, const SDL_Rect* from, blit::Source& src) {
     Uint32 format = 0;
     int access = 0, tw = 0, th = 0;
     if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
         format != SDL_PIXELFORMAT_ARGB8888)
         return false;
-    const blit::Target* target = ownTarget();
-    if (!target) return false;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, from, &pixels, &pitch) != 0) return false;
-    const blit::Source src{static_cast<const uint32_t*>(pixels), pitch / 4, from ? from->w : tw, from ? from->h : th};
+    src = {static_cast<const uint32_t*>(pixels), pitch / 4, from ? from->w : tw, from ? from->h : th};
+    return true;
+}
+
+bool SdlRenderer::drawOwn(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& at, eng::Color4B modulate,
+                          eng::BlendMode blend, bool opaque, int flip) {
+    const blit::Target* target = ownTarget();
+    blit::Source src;
+    if (!target || !lockOwn(texture, from, src)) return false;
     const bool scaling = at.w != src.width || at.h != src.height;
     const blit::Mode mode = ownMode(blend, opaque);
     const blit::Tint tint{modulate.r, modulate.g, modulate.b, modulate.a};
@@ -389,26 +379,12 @@ bool SdlRenderer::drawOwn(SDL_Texture* texture, const SDL_Rect* from, const SDL_
 
 bool SdlRenderer::trianglesOwn(SDL_Texture* texture, const SDL_Rect* from, std::span<const raster::Vertex> vertices,
                                eng::BlendMode blend, bool opaque) {
-    int tw = 0, th = 0;
-    if (texture) {
-        Uint32 format = 0;
-        int access = 0;
-        if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-            format != SDL_PIXELFORMAT_ARGB8888)
-            return false;
-    }
     const blit::Target* target = ownTarget();
-    if (!target) return false;
-    if (!texture) {
-        raster::triangles(vertices.data(), vertices.size(), nullptr, *target, ownClip_, ownMode(blend, opaque));
-        return true;
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, from, &pixels, &pitch) != 0) return false;
-    const blit::Source src{static_cast<const uint32_t*>(pixels), pitch / 4, from ? from->w : tw, from ? from->h : th};
-    raster::triangles(vertices.data(), vertices.size(), &src, *target, ownClip_, ownMode(blend, opaque));
-    SDL_UnlockTexture(texture);
+    blit::Source src;
+    if (!target || (texture && !lockOwn(texture, from, src))) return false;
+    raster::triangles(vertices.data(), vertices.size(), texture ? &src : nullptr, *target, ownClip_,
+                      ownMode(blend, opaque));
+    if (texture) SDL_UnlockTexture(texture);
     return true;
 }
 
@@ -476,7 +452,10 @@ SDL_Texture* SdlRenderer::scaledCopy(const SdlTexture& owner, SDL_Texture* textu
         void* out = nullptr;
         int outPitch = 0;
         if (SDL_LockTexture(copy.get(), nullptr, &out, &outPitch) == 0) {
-            scalePixels(static_cast<const Uint8*>(pixels), src.w, src.h, pitch, static_cast<Uint8*>(out), w, h, outPitch);
+            // A large picture (a backdrop, a zoomed card) is scaled in bands on a few threads,
+            // so that the frame that first shows it is not held up.
+            blit::scale({static_cast<const uint32_t*>(pixels), pitch / 4, src.w, src.h},
+                        {static_cast<uint32_t*>(out), outPitch / 4, w, h});
             ok = true;
             SDL_UnlockTexture(copy.get());
         }
@@ -566,7 +545,7 @@ bool SdlRenderer::scaledPlace(SDL_Texture* texture, const eng::TextureRegion* re
     at = {static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    from = region ? SDL_Rect{region->x(), region->y(), region->getWidth(), region->getHeight()} : SDL_Rect{0, 0, tw, th};
+    from = region ? regionRect(*region) : SDL_Rect{0, 0, tw, th};
     return at.w > 0 && at.h > 0 && (at.w != from.w || at.h != from.h);
 }
 
@@ -598,7 +577,7 @@ void SdlRenderer::prepare(const eng::Texture& texture, const eng::Vec2 (&corners
     const double left = static_cast<double>(prepareUntil_ - std::min(prepareUntil_, SDL_GetPerformanceCounter())) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
     const long pixels = static_cast<long>(at.w) * at.h;
-    const double cost = static_cast<double>(pixels) * (scaleThreads(at.h, pixels) > 1 ? 4.5e-9 : 7e-9);
+    const double cost = static_cast<double>(pixels) * (blit::bands(at.h, pixels) > 1 ? 4.5e-9 : 7e-9);
     if (cost <= left) scaledCopy(*owner, tex, from, at.w, at.h);
 }
 

@@ -121,6 +121,8 @@ private:
     // them, where SDL's software blitters would be the frame's cost. Gives the target, with
     // SDL's queued drawing done first, or nothing where SDL is to draw.
     const blit::Target* ownTarget();
+    // A streaming ARGB picture's pixels (of `from`, or all), locked: unlock once drawn from.
+    bool lockOwn(SDL_Texture* texture, const SDL_Rect* from, blit::Source& src);
     bool drawOwn(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect& at, eng::Color4B modulate,
                  eng::BlendMode blend, bool opaque, int flip);
     void fillOwn(const SDL_Rect& rect, eng::Color4B color);

@@ -391,7 +391,9 @@ public:
         // heavy frame is not followed by a late one; uploads always get a little, so a picture
         // still goes up.
         constexpr double kFrameWork = 0.013;
-        const auto leftOfFrame = [&](double most) { return std::clamp(kFrameWork - (seconds() - start), 0.0005, most); };
+        const auto leftOfFrame = [&](double least, double most) {
+            return std::clamp(kFrameWork - (seconds() - start), least, most);
+        };
         bool same = false;
         // A long step (a scene being made) leaves the window as it was for one frame more:
         // drawn now, as a fade's first frame is drawn whole, the frame would run past its
@@ -408,7 +410,7 @@ public:
                 lastDraw_ = drawn - stepped;
                 stepped = drawn;
             }
-            prepareIncoming(std::clamp(kFrameWork - (seconds() - start), 0.0, 0.006));
+            prepareIncoming(leftOfFrame(0, 0.006));
         } else {
             same = shown_ && !redraw_ && digest.value() == shownDigest_;
             if (!same) {
@@ -423,7 +425,7 @@ public:
         }
         // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
         // frame, so a new scene's first frame finds them ready.
-        if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), leftOfFrame(0.004));
+        if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), leftOfFrame(0.0005, 0.004));
         if (frameLog_ && window_) logFrame(start, stepped, seconds(), same);
     }
 

@@ -27,8 +27,20 @@ bool DecodeJob::done() const {
     return done_;
 }
 
+bool DecodeJob::claim() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (started_ || done_) return false;
+    started_ = true;
+    return true;
+}
+
 SurfacePtr DecodeJob::take(std::string* why) {
-    if (runWhenTaken_ && !done()) runSome(SIZE_MAX);
+    // A picture wanted before a worker reached it is decoded here rather than waited for: the
+    // workers run at a low priority, and the loop's thread is the one a frame waits on.
+    if (runWhenTaken_ && !done())
+        runSome(SIZE_MAX);
+    else if (claim())
+        decodeWhole();
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [this] { return done_; });
     SurfacePtr s = std::move(surface_);
@@ -37,6 +49,10 @@ SurfacePtr DecodeJob::take(std::string* why) {
 }
 
 void DecodeJob::run() {
+    if (claim()) decodeWhole();
+}
+
+void DecodeJob::decodeWhole() {
     SurfacePtr s(IMG_Load(path_.c_str()));
     std::string error;
     if (s && s->format->format != SDL_PIXELFORMAT_RGBA32)
@@ -52,7 +68,7 @@ void DecodeJob::runSome(size_t bytes) {
         stream_ = PngStream::open(path_);
     }
     if (!stream_) {
-        run();
+        decodeWhole();
         return;
     }
     const size_t row = static_cast<size_t>(stream_->width()) * 4;
@@ -62,7 +78,7 @@ void DecodeJob::runSome(size_t bytes) {
     stream_.reset();
     // A broken file is decoded whole after all, which says what is wrong with it.
     if (!s) {
-        run();
+        decodeWhole();
         return;
     }
     finish(std::move(s), {});
@@ -93,6 +109,9 @@ PictureDecoder::PictureDecoder(int workers) {
 }
 
 int PictureDecoder::workOn(void* decoder) {
+    // Below the loop's thread: a decode that shares a core with it waits for the frame, rather
+    // than the frame for the decode (seen as frames of 20 ms while a scene's pictures decode).
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     static_cast<PictureDecoder*>(decoder)->work();
     return 0;
 }

@@ -2,7 +2,8 @@
 // Pictures decoded on worker threads, so that making a scene does not stop the frame while its
 // pictures decode. A picture's size comes at once from its file's header (the scene lays
 // itself out with it); its pixels follow on a worker. The window uploads finished pictures a few
-// per frame (uploadSome), and a picture drawn before its turn waits for its own decode only.
+// per frame (uploadSome), and a picture drawn before its turn is decoded there and then, or
+// waited for alone when a worker has begun it.
 // With no worker (a browser's page has no threads, and SDL may fail to start them), pictures
 // decode on the loop's thread instead: in uploadSome's budget, a slice of rows at a time (see
 // PngStream), one frame after another, or the rest of one at once when it is drawn first. Neither
@@ -37,7 +38,7 @@ public:
     // Waits for the decode (or, for a job no worker will run, decodes it now); the RGBA pixels,
     // or null with *why set.
     SurfacePtr take(std::string* why);
-    void run();  // on a worker
+    void run();  // on a worker; nothing when another thread has begun it
     void cancel(const std::string& why);  // a decode that will never run
 
     // A job of a decoder with no worker: whoever takes it first decodes it.
@@ -47,6 +48,8 @@ public:
     void runSome(size_t bytes);
 
 private:
+    bool claim();  // true for the one thread that is to decode it
+    void decodeWhole();
     void finish(SurfacePtr surface, const std::string& error);
 
     std::string path_;
@@ -55,6 +58,7 @@ private:
     bool streamTried_ = false;
     mutable std::mutex mutex_;
     std::condition_variable finished_;
+    bool started_ = false;
     bool done_ = false;
     SurfacePtr surface_;
     std::string error_;

@@ -146,6 +146,25 @@ TEST_F(DecodeAheadTest, WithNoWorkerALargePictureDecodesOverSeveralFrames) {
     }
 }
 
+// Drawn before a worker reaches them, pictures are decoded by the frame that draws them, and the
+// worker that comes to them later leaves them be: each draws its own colour, once.
+TEST_F(DecodeAheadTest, PicturesDrawnBeforeTheWorkerReachesThemAreDecodedByTheFrame) {
+    static_cast<plat::AssetLoader&>(h_.engine.loader()).decodeAhead(true, 1);
+    constexpr int kPictures = 24;
+    const auto colour = [](int i) { return eng::Color4B{static_cast<uint8_t>(10 * i), 90, static_cast<uint8_t>(250 - 10 * i), 255}; };
+    std::vector<std::shared_ptr<eng::Texture>> held;
+    for (int i = 0; i < kPictures; ++i) writePng("q" + std::to_string(i) + ".png", 320, 240, colour(i));
+    for (int i = 0; i < kPictures; ++i) held.push_back(h_.engine.loader().loadTexture("q" + std::to_string(i) + ".png"));
+    for (int i = kPictures - 1; i >= 0; --i) {  // the last asked for first: still queued
+        layer()->removeAllChildren();
+        auto* s = layer()->addChild(eng::Sprite::createWithTexture(held[static_cast<size_t>(i)]));
+        s->setPosition(100, 100);
+        draw();
+        EXPECT_TRUE(near(atDesign(100, 100), colour(i))) << i << ": " << atDesign(100, 100);
+    }
+    EXPECT_EQ(logsWith("q"), 0);
+}
+
 // A large picture goes up in bands over several frames; drawn part way, the rest goes up at once.
 TEST_F(DecodeAheadTest, APictureGoesUpInBandsAndDrawsWholeWhenDrawnPartWay) {
     auto tex = pattern(64, 48);  // green top quarter, red left and blue right below

@@ -42,7 +42,8 @@ Pixels& pixels() {
 }
 
 // 0: copied opaque; 1: blended with an alpha modulation; 2: the fade's darkening; 3: scaled
-// up to the window (bilinear), blended.
+// up to the window (bilinear), blended; 4: a decoded picture (RGBA) put in the window's order, as
+// a picture going up to the renderer is.
 void BM_Sdl(benchmark::State& state) {
     Pixels& p = pixels();
     const int what = static_cast<int>(state.range(0));
@@ -64,7 +65,10 @@ void BM_Sdl(benchmark::State& state) {
     }
     for (auto _ : state) {
         SDL_Rect all{0, 0, kW, kH};
-        if (tex) {
+        if (what == 4) {
+            SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_RGBA32, pic->pixels, pic->pitch, SDL_PIXELFORMAT_ARGB8888,
+                              p.window->pixels, p.window->pitch);
+        } else if (tex) {
             SDL_RenderCopy(soft, tex, nullptr, &all);
             SDL_RenderFlush(soft);
         } else if (soft) {
@@ -92,6 +96,11 @@ void BM_Ours(benchmark::State& state) {
                            blit::Mode::Blend);
                 break;
             case 2: blit::fill(target(p.window.get()), all, all, {0, 0, 0, 140}, blit::Mode::Blend); break;
+            case 4:
+                for (int y = 0; y < kH; ++y)
+                    blit::rgbaToArgb(static_cast<const uint32_t*>(p.backdrop->pixels) + y * p.backdrop->pitch / 4,
+                                     static_cast<uint32_t*>(p.window->pixels) + y * p.window->pitch / 4, kW);
+                break;
             default: blit::scaled(source(p.small.get()), target(p.window.get()), all, all, {}, blit::Mode::Blend); break;
         }
         benchmark::ClobberMemory();
@@ -101,8 +110,8 @@ void BM_Ours(benchmark::State& state) {
 
 }  // namespace
 
-// Ours takes up to four threads for these (bands of rows), SDL's one: wall time is compared.
-BENCHMARK(BM_Sdl)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Ours)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Ours takes up to four threads for the blends (bands of rows), SDL's one: wall time is compared.
+BENCHMARK(BM_Sdl)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Ours)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -271,6 +271,20 @@ void row(const uint32_t* s, uint32_t* d, int n, Tint t, Mode mode) {
     for (; x < n; ++x) d[x] = pixel(s[x], d[x], t, mode);
 }
 
+void rgbaToArgb(const uint32_t* s, uint32_t* d, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i r = _mm_slli_epi32(_mm_and_si128(p, low), 16);
+        const __m128i b = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_and_si128(p, ga), _mm_or_si128(r, b)));
+    }
+#endif
+    for (; x < n; ++x) d[x] = (s[x] & 0xff00ff00u) | ((s[x] & 0xffu) << 16) | ((s[x] >> 16) & 0xffu);
+}
+
 int bands(int height, long pixels) {
     // A band is worth a thread from about a quarter of a million pixels.
     constexpr long kBandPixels = 1L << 18;

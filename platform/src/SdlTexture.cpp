@@ -2,19 +2,27 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "PictureDecoder.h"
+#include "plat/sdl/Blit.h"
 
 namespace plat {
 
 namespace {
 
+// Where RGBA32's alpha byte lies in a pixel read as one word.
+constexpr int kAlphaShift = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 24 : 0;
+
 bool allOpaque(SDL_Surface* rgba) {
     if (!rgba || SDL_MUSTLOCK(rgba)) return false;
+    // A row's pixels ANDed together keep an alpha of 255 only if every one has it: a loop the
+    // compiler makes four or eight pixels a step, where a test a pixel is a branch a pixel.
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
-            if (row[x * 4 + 3] != 255) return false;
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch);
+        uint32_t all = ~0u;
+        for (int x = 0; x < rgba->w; ++x) all &= row[x];
+        if (((all >> kAlphaShift) & 0xffu) != 0xffu) return false;
     }
     return true;
 }
@@ -40,7 +48,12 @@ void put(SDL_Texture* texture, const SDL_Rect& rect, const void* rgba, int pitch
     void* to = nullptr;
     int toPitch = 0;
     if (SDL_LockTexture(texture, &rect, &to, &toPitch) != 0) return;
-    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kReadableFormat, to, toPitch);
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN)  // our swap takes RGBA32 as a little-endian word
+        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kReadableFormat, to, toPitch);
+    else
+        for (int y = 0; y < rect.h; ++y)
+            blit::rgbaToArgb(reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(rgba) + y * pitch),
+                             reinterpret_cast<uint32_t*>(static_cast<Uint8*>(to) + y * toPitch), rect.w);
     SDL_UnlockTexture(texture);
 }
 

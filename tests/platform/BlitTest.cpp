@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -151,6 +152,27 @@ TEST(Blit, DrawingScaledIsCopyingTheScaledPicture) {
                          blit::Mode::Blend, fx, fy);
             EXPECT_EQ(largestDifference(viaCopy.get(), direct.get()), 0);
         }
+}
+
+// A picture going up to the renderer: our channel swap gives SDL's conversion, every width (the
+// vector steps and the tail).
+TEST(Blit, PutsDecodedPicturesInTheWindowsOrderAsSdlConvertsThem) {
+    for (const int w : {1, 3, 4, 7, 64, 1283}) {
+        SurfacePtr rgba = noise(w, 3, SDL_PIXELFORMAT_RGBA32, static_cast<unsigned>(w));
+        SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, w, 3, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr sdls(SDL_CreateRGBSurfaceWithFormat(0, w, 3, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_EQ(SDL_ConvertPixels(w, 3, SDL_PIXELFORMAT_RGBA32, rgba->pixels, rgba->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                    sdls->pixels, sdls->pitch),
+                  0);
+        for (int y = 0; y < 3; ++y)
+            blit::rgbaToArgb(static_cast<const uint32_t*>(rgba->pixels) + y * rgba->pitch / 4,
+                             static_cast<uint32_t*>(ours->pixels) + y * ours->pitch / 4, w);
+        for (int y = 0; y < 3; ++y)  // alpha too, which largestDifference leaves out
+            EXPECT_EQ(std::memcmp(static_cast<Uint8*>(ours->pixels) + y * ours->pitch,
+                                  static_cast<Uint8*>(sdls->pixels) + y * sdls->pitch, static_cast<size_t>(w) * 4),
+                      0)
+                << w;
+    }
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ void scaled(const Source& src, const Target& dst, const Box& at, const Box& clip
 // row it is given): for drawing that makes its own row of source pixels first.
 void row(const uint32_t* s, uint32_t* d, int n, Tint tint, Mode mode);
 
+// `n` pixels in the order of a decoded picture (RGBA32: R in the lowest byte) written in the
+// window's order (ARGB8888): the red and blue channels swapped. A picture going up to the
+// renderer takes this rather than SDL's generic converter, which takes about four times as long.
+void rgbaToArgb(const uint32_t* s, uint32_t* d, int n);
+
 // Pixel a towards pixel b by f/256 (f in 0..256), each channel: two at a time, each in a 16-bit
 // lane (255 * 256 fits). The step of every bilinear sample, the scaler's and the triangles'.
 inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #define ZUVA_PIXEL_MEMORY 1
 #endif
@@ -31,6 +34,8 @@ constexpr size_t kSlack = size_t{64} << 10;
 // a few frames), and blocks freed kept for the next of their size: the oldest go first.
 constexpr size_t kReadyBudget = size_t{32} << 20;
 constexpr size_t kSpareBudget = size_t{12} << 20;
+// A block given back a piece at a time (see releaseNow).
+constexpr size_t kReleasePiece = size_t{1} << 20;
 
 struct Ready {
     void* block;
@@ -48,6 +53,11 @@ struct Allocator {
     size_t readyBytes = 0, spareBytes = 0;
     std::atomic<bool> preparing{false};
     std::thread::id loop;  // only its requests take the blocks made ready
+    // Blocks the loop's thread let go of, given back by a thread of their own (see release).
+    std::mutex releaseMutex;
+    std::condition_variable releaseWake;
+    std::deque<Ready> toRelease;
+    bool releaser = false;
 };
 
 Allocator& allocator() {
@@ -100,6 +110,55 @@ size_t mappedLength(void* p) {
     return it == a.mapped.end() ? 0 : it->second;
 }
 
+// Gives a block's pages back a megabyte at a time, each under a shared hold of the address
+// space (a thread faulting in pages goes on meanwhile, and one mapping waits for a piece at most),
+// then its mapping, empty by then and quick to go.
+void releaseNow(const Ready& r) {
+    for (size_t at = 0; at < r.length; at += kReleasePiece)
+        madvise(static_cast<char*>(r.block) + at, std::min(kReleasePiece, r.length - at), MADV_DONTNEED);
+    munmap(r.block, r.length);
+}
+
+void releaseLater() {
+    Allocator& a = allocator();
+    // Below the loop's thread, as the decoding workers are.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    for (;;) {
+        Ready r{};
+        {
+            std::unique_lock<std::mutex> lock(a.releaseMutex);
+            a.releaseWake.wait(lock, [&] { return !a.toRelease.empty(); });
+            r = a.toRelease.front();
+            a.toRelease.pop_front();
+        }
+        releaseNow(r);
+    }
+}
+
+// A block no longer wanted. Unmapping a picture's 16 MB took 5 ms on the build machine (each page
+// freed, and every core running the game told to forget the mapping): the loop's thread of a
+// window that prepares its copies leaves that to a thread of its own, made the first time and
+// never ended (blocks still queued at exit go with the process).
+void release(const Ready& r) {
+    Allocator& a = allocator();
+    if (a.preparing && std::this_thread::get_id() == a.loop) {
+        std::lock_guard<std::mutex> lock(a.releaseMutex);
+        if (!a.releaser) {
+            try {
+                std::thread(releaseLater).detach();
+                a.releaser = true;
+            } catch (const std::system_error&) {
+            }
+        }
+        if (a.releaser) {
+            a.toRelease.push_back(r);
+            a.releaseWake.notify_one();
+            return;
+        }
+    }
+    releaseNow(r);
+}
+
 // Keeps a block, its pages in place, for the loop's next request of its size: one made ready
 // (`ready`) or one freed, each kind within its budget, the oldest going first.
 void keep(void* block, size_t length, bool ready) {
@@ -117,7 +176,7 @@ void keep(void* block, size_t length, bool ready) {
             list.pop_front();
         }
     }
-    for (const Ready& r : gone) munmap(r.block, r.length);
+    for (const Ready& r : gone) release(r);
 }
 
 void unmapLarge(void* p, size_t length) {
@@ -131,7 +190,7 @@ void unmapLarge(void* p, size_t length) {
     if (a.preparing)
         keep(p, length, false);
     else
-        munmap(p, length);
+        release({p, length});
 }
 
 void* SDLCALL pixelMalloc(size_t size) {

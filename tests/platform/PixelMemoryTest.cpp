@@ -5,9 +5,14 @@
 
 #include <SDL.h>
 
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "plat/sdl/PixelMemory.h"
 #include "plat/sdl/Owned.h"
@@ -63,6 +68,37 @@ TEST(PixelMemory, ACopyMadeReadyOnAWorkerOrFreedIsTakenByTheLoopsNextPictureOfTh
     plat::preparePictureCopies(false);
     plat::prepareCopyOf(1200, 900);
     EXPECT_EQ(plat::preparedBytes(), now);
+}
+
+// The loop's thread of a window lets go of more large blocks than it keeps: the rest are given
+// back off that thread, every one of them, and what is kept still serves the next request.
+TEST(PixelMemory, BlocksTheLoopLetsGoOfBeyondWhatIsKeptAreGivenBack) {
+    plat::usePixelMemory();
+    plat::preparePictureCopies(true);
+    constexpr size_t kBlock = size_t{4} << 20;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i) {
+        blocks.push_back(SDL_malloc(kBlock));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), i + 1, kBlock);
+    }
+    for (void* b : blocks) SDL_free(b);
+    // At most 12 MB are kept, the newest: the five oldest go, their mappings with them.
+    const auto mapped = [](void* b) {
+        unsigned char page = 0;
+        return mincore(b, 1, &page) == 0 || errno != ENOMEM;
+    };
+    for (int i = 0; i < 5; ++i) {
+        for (int wait = 0; wait < 400 && mapped(blocks[static_cast<size_t>(i)]); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(mapped(blocks[static_cast<size_t>(i)])) << i;
+    }
+    auto* again = static_cast<unsigned char*>(SDL_calloc(kBlock, 1));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again[12345], 0) << "a kept block comes back cleared";
+    std::memset(again, 7, kBlock);
+    SDL_free(again);
+    plat::preparePictureCopies(false);
 }
 
 }  // namespace

@@ -387,10 +387,11 @@ public:
         engine_.director().drawFrame(digest);
         double stepped = seconds();
         // What comes after the present (scaled copies for the scene coming in, uploads, and
-        // where there is no worker, decodes) has what the frame left of its interval, so a
-        // heavy frame is not followed by a late one; uploads always get a little, so a picture
-        // still goes up.
-        constexpr double kFrameWork = 0.013;
+        // where there is no worker, decodes) has what the frame left of 11 ms, so a heavy frame
+        // is not followed by a late one; uploads always get a little, so a picture still goes
+        // up. The rest of the interval is the margin for the one step that runs past its time
+        // (a picture's memory given back, a copy slower than the last).
+        constexpr double kFrameWork = 0.011;
         const auto leftOfFrame = [&](double least, double most) {
             return std::clamp(kFrameWork - (seconds() - start), least, most);
         };
@@ -425,7 +426,7 @@ public:
         }
         // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
         // frame, so a new scene's first frame finds them ready.
-        if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), leftOfFrame(0.0005, 0.004));
+        if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), leftOfFrame(0.0005, 0.003));
         if (frameLog_ && window_) logFrame(start, stepped, seconds(), same);
     }
 

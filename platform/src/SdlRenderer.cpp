@@ -572,13 +572,20 @@ void SdlRenderer::prepare(const eng::Texture& texture, const eng::Vec2 (&corners
     if (!tex) return;
     SDL_Rect at{}, from{};
     if (!scaledPlace(tex, region, dst, at, from)) return;
-    // A copy takes about 4.5 ms a million pixels on the threads, 7 alone (measured on the
-    // build machine): one that would run past the time left waits for a later frame.
-    const double left = static_cast<double>(prepareUntil_ - std::min(prepareUntil_, SDL_GetPerformanceCounter())) /
-                        static_cast<double>(SDL_GetPerformanceFrequency());
+    // A copy that would run past the time left waits for a later frame. What a copy costs is
+    // what the last ones took a pixel (its fresh memory faulted in is as much again as the
+    // scaling on some machines): a slow one counts at once, a quick one halves the excess.
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double left = static_cast<double>(prepareUntil_ - std::min(prepareUntil_, now)) / freq;
     const long pixels = static_cast<long>(at.w) * at.h;
-    const double cost = static_cast<double>(pixels) * (blit::bands(at.h, pixels) > 1 ? 4.5e-9 : 7e-9);
-    if (cost <= left) scaledCopy(*owner, tex, from, at.w, at.h);
+    double& perPixel = copyCost_[blit::bands(at.h, pixels) > 1 ? 1 : 0];
+    if (static_cast<double>(pixels) * perPixel > left) return;
+    const size_t before = scaledBytes_;
+    scaledCopy(*owner, tex, from, at.w, at.h);
+    if (scaledBytes_ == before || pixels < (1L << 16)) return;  // none made, or too small to tell
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq / static_cast<double>(pixels);
+    perPixel = std::max(took, (perPixel + took) / 2);
 }
 
 bool SdlRenderer::beginCapture(int width, int height) {

@@ -398,10 +398,15 @@ public:
         bool same = false;
         // A long step (a scene being made) leaves the window as it was for one frame more:
         // drawn now, as a fade's first frame is drawn whole, the frame would run past its
-        // interval; the next frame draws what changed since. Never two frames running.
+        // interval; the next frame draws what changed since. Never two frames running. The
+        // step that made the scene a fade starts with is held from a millisecond: that frame
+        // is drawn whole, where the frame before may have drawn only a corner.
         const double step = stepped - start;
+        const bool fading = engine_.director().isInTransition(), fadeStarts = fading && !fading_;
+        fading_ = fading;
         held_ = retained_ && shown_ && !redraw_ && !held_ &&
-                (step > kLongStep || (step > kLongStep / 2 && step + lastDraw_ > kFrameWork));
+                (step > kLongStep || (step > kLongStep / 2 && step + lastDraw_ > kFrameWork) ||
+                 (fadeStarts && step > kLongStep / 6));
         if (held_) {
             same = true;
         } else if (retained_) {
@@ -687,6 +692,7 @@ private:
     bool partial_ = false;  // the last frame drew only the rectangles that changed
     bool held_ = false;     // the last frame's step was long: it left the window as it was
     double lastDraw_ = 0;   // how long the last frame drawn took to draw (s)
+    bool fading_ = false;   // the last frame was one of a fade
     static constexpr double kLongStep = 0.006;
     bool hidden_ = false;
     std::FILE* frameLog_ = nullptr;

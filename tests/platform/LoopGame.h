@@ -2,6 +2,7 @@
 // A game of one layer for tests of the platform's windowed loop (on SDL's dummy video driver).
 
 #include <functional>
+#include <memory>
 
 #include "eng/Director.h"
 #include "eng/Engine.h"
@@ -29,6 +30,14 @@ public:
         build_(*layer);
         director.runWithScene(eng::Scene::createWith(std::move(layer)));
         return true;
+    }
+    // A scene for the loop to go on in (a scene change), its frames counted on from `n`.
+    std::unique_ptr<eng::Scene> sceneFrom(int n) {
+        auto layer = eng::createNode<Stepper>();
+        layer->game = this;
+        layer->frames = n;
+        layer->scheduleUpdate();
+        return eng::Scene::createWith(std::move(layer));
     }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}

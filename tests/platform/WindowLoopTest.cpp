@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,7 +208,17 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
             if (n == 10) read();  // frame 9, alike to frame 8, drawn as it changed
             if (n == 10) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
             if (n == 12) read();  // frame 11, drawn whole
-            return n < 12;
+            // A scene made in 2 ms that a fade starts with: held, as a whole frame would come
+            // on top of the step; a step of 1.5 ms in the fade is not.
+            if (n == 14)
+                h.engine.director().replaceScene(
+                    [&] {
+                        SDL_Delay(2);
+                        return game.sceneFrom(15);
+                    },
+                    1.0);
+            if (n == 16) std::this_thread::sleep_for(std::chrono::microseconds(1500));
+            return n < 18;
         });
     ASSERT_EQ(platform->run(game), 0);
     platform.reset();
@@ -227,7 +238,10 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
     }
     EXPECT_GE(parts, 5) << "frames drawn only where they changed";
     ASSERT_GT(held.size(), 5u);
+    ASSERT_GT(held.size(), 17u);
     EXPECT_TRUE(held[4]) << "the long step's frame left the window as it was";
+    EXPECT_TRUE(held[14]) << "the fade's first frame, its scene made in 2 ms";
+    EXPECT_FALSE(held[16]) << "a 1.5 ms step in the fade";
     for (size_t i = 1; i < held.size(); ++i) EXPECT_FALSE(held[i - 1] && held[i]) << "two frames held running, at " << i;
     std::filesystem::remove(log);
     std::filesystem::remove_all(dir);

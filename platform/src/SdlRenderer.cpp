@@ -574,13 +574,19 @@ void SdlRenderer::prepare(const eng::Texture& texture, const eng::Vec2 (&corners
     if (!scaledPlace(tex, region, dst, at, from)) return;
     // A copy that would run past the time left waits for a later frame. What a copy costs is
     // what the last ones took a pixel (its fresh memory faulted in is as much again as the
-    // scaling on some machines): a slow one counts at once, a quick one halves the excess.
+    // scaling on some machines): a slow one counts at once, a quick one halves the excess. A
+    // copy put off brings the cost an eighth of the way back to the first guess, so that one
+    // copy slowed by something else cannot put off every copy after it.
     const Uint64 now = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double left = static_cast<double>(prepareUntil_ - std::min(prepareUntil_, now)) / freq;
     const long pixels = static_cast<long>(at.w) * at.h;
-    double& perPixel = copyCost_[blit::bands(at.h, pixels) > 1 ? 1 : 0];
-    if (static_cast<double>(pixels) * perPixel > left) return;
+    const int kind = blit::bands(at.h, pixels) > 1 ? 1 : 0;
+    double& perPixel = copyCost_[kind];
+    if (static_cast<double>(pixels) * perPixel > left) {
+        perPixel -= std::max(0.0, perPixel - kFirstCopyCost[kind]) / 8;
+        return;
+    }
     const size_t before = scaledBytes_;
     scaledCopy(*owner, tex, from, at.w, at.h);
     if (scaledBytes_ == before || pixels < (1L << 16)) return;  // none made, or too small to tell

@@ -174,7 +174,8 @@ private:
     Uint64 prepareUntil_ = 0;
     // Seconds a pixel of a scaled copy made ahead, alone and in bands on the threads: measured
     // on the build machine to start with, then as the copies go.
-    double copyCost_[2] = {7e-9, 4.5e-9};
+    static constexpr double kFirstCopyCost[2] = {7e-9, 4.5e-9};
+    double copyCost_[2] = {kFirstCopyCost[0], kFirstCopyCost[1]};
     // Picture's pixels stamp, source rectangle (x, y, w, h), drawn size (w, h).
     using ScaledKey = std::tuple<uint64_t, int, int, int, int, int, int>;
     struct Scaled {

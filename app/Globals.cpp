@@ -11,6 +11,8 @@ float Win_SizeX = 0;
 float Win_SizeY = 0;
 bool KRO_isIphone5 = false;
 int KRO_I5_Width = 0;
+bool SpokenInstructions = true;
+bool IsInstructionSaid = false;
 
 float DesignX(float x) {
     const eng::Size win = eng::Engine::current().director().getWinSize();

@@ -12,6 +12,13 @@ extern float Win_SizeY;
 extern bool KRO_isIphone5;           // wide-screen adjustments on (always, after launch)
 extern int KRO_I5_Width;             // horizontal inset: 44 in landscape
 
+// A parent's choice, read from the settings before launch: whether each activity says aloud
+// what to do when the child comes into it.
+extern bool SpokenInstructions;
+// The activity the child is in has said its instruction; the level screen clears it, so that
+// an activity says it once each time it is chosen and not at every round.
+extern bool IsInstructionSaid;
+
 // Positions are given in the 1024 x 768 design space; with the design resolution set they map
 // to themselves in landscape.
 float DesignX(float x);

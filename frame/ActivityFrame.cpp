@@ -7,6 +7,7 @@
 #include "eng/Actions.h"
 #include "eng/Engine.h"
 #include "eng/ParticleSystem.h"
+#include "frame/SpokenInstruction.h"
 
 namespace {
 
@@ -18,6 +19,15 @@ constexpr eng::Vec2 kComputer{510, 437};
 constexpr float kComputerOffstage = 1000;
 constexpr double kWanderAfter = 3;
 constexpr double kWanderLeg = 5;
+// The instruction comes this long after the play area shows, once its pictures have settled;
+// activities without a reveal are on screen from the end of the fade.
+constexpr double kInstructAfterReveal = 0.8;
+constexpr double kInstructInPlace = 1.5;
+// It waits until the round's own sounds have had this long, trying again this often.
+constexpr double kQuietBeforeInstruction = 2.5;
+constexpr double kInstructRetry = 0.5;
+// Every instruction is over by then: stopping it later would stop nothing.
+constexpr double kLongestInstruction = 4;
 
 // Uniform between a and b (either order) from one 32-bit draw.
 float between(double a, double b) {
@@ -97,6 +107,7 @@ void ActivityFrame::startFrame() {
     if (row_.playAreaAfter > 0) scheduleOnce([this] { createPlayArea(); }, row_.playAreaAfter, "createPlayArea");
     if (row_.wander && row_.objects != BackgroundObjects::None)
         scheduleOnce([this] { BGObjEffect(); }, kWanderAfter, "BGObjEffect");
+    if (row_.playAreaAfter <= 0) instructSoon(kInstructInPlace);
 
     // The wide screen: everything squeezes towards the centre line but the background, which
     // stretches back to the full width.
@@ -124,11 +135,60 @@ void ActivityFrame::createPlayArea() {
     }
     if (row_.computer != ComputerStand::Entrance || IsComputerCome) {
         revealPlayArea();
+        instructSoon(kInstructAfterReveal);
         return;
     }
     IsComputerCome = true;
     const eng::Vec2 place = computer->getPosition() - eng::Vec2{kComputerOffstage, 0};
-    computer->runAction(sequence(easeBackIn(moveTo(1, place)), call([this] { computerArrived(); })));
+    computer->runAction(sequence(easeBackIn(moveTo(1, place)), call([this] {
+                                     computerArrived();
+                                     instructSoon(kInstructAfterReveal);
+                                 })));
+}
+
+void ActivityFrame::instructSoon(double after) {
+    if (!SpokenInstructions || IsInstructionSaid) return;
+    const int activity = activityNumber(typeName());
+    if (activity == 0) return;
+    scheduleOnce([this, activity] { instruct(activity); }, after,
+                 "sayInstruction" + std::to_string(instructionTries_++));
+}
+
+// A round already answered right says nothing: the next round, the child's next visit, will.
+// A round whose own voice has just played lets it finish first.
+void ActivityFrame::instruct(int activity) {
+    auto& engine = eng::Engine::current();
+    if (IsInstructionSaid || answeredRight_) return;
+    if (engine.gameTime() - lastRoundSound_ < kQuietBeforeInstruction) {
+        instructSoon(kInstructRetry);
+        return;
+    }
+    IsInstructionSaid = true;
+    instructionId_ = engine.audio().playEffect(instructionFile(activity), false, 1, 0, 1);
+    instructionAt_ = engine.gameTime();
+}
+
+ActivityFrame* ActivityFrame::running() {
+    eng::Scene* scene = eng::Engine::current().director().getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<ActivityFrame*>(scene->getChildren().front().get());
+}
+
+void ActivityFrame::roundSounded() {
+    lastRoundSound_ = eng::Engine::current().gameTime();
+    quietInstruction();
+}
+
+void ActivityFrame::answeredRight() {
+    answeredRight_ = true;
+    quietInstruction();
+}
+
+void ActivityFrame::quietInstruction() {
+    auto& engine = eng::Engine::current();
+    if (instructionId_ != 0 && engine.gameTime() - instructionAt_ < kLongestInstruction)
+        engine.audio().stopEffect(instructionId_);
+    instructionId_ = 0;
 }
 
 void ActivityFrame::BGObjEffect() {

@@ -67,6 +67,15 @@ public:
     // Three 5 s moves of each background object, the last one home; it starts itself again.
     void BGObjEffect();
 
+    // The running round, when the running scene is an activity's.
+    static ActivityFrame* running();
+    // A sound of the round's own (a word, a wrong answer's sound): the spoken instruction gives
+    // way to it, stopping if it still sounds and waiting if it has not come yet.
+    void roundSounded();
+    // The round has been answered right: the instruction, if it has not come yet, is left to
+    // the next round.
+    void answeredRight();
+
 protected:
     explicit ActivityFrame(const FrameRow& row) : row_(row) {}
 
@@ -94,12 +103,22 @@ protected:
     eng::Vec2 touchPoint;
 
 private:
+    // The spoken instruction, `after` s from now, once per visit of the activity.
+    void instructSoon(double after);
+    void instruct(int activity);
+    void quietInstruction();
+
     void attachPanel();
     void dressFrame();
     void startFrame();
     void listen();
 
     FrameRow row_;
+    int instructionTries_ = 0;
+    unsigned instructionId_ = 0;  // while it may still sound
+    double instructionAt_ = 0;
+    bool answeredRight_ = false;
+    double lastRoundSound_ = -1e9;  // game time
 };
 
 // "V1_Object_%d.png" with 3 gives "V1_Object_3.png".

@@ -5,6 +5,7 @@
 #include "eng/Actions.h"
 #include "eng/Assert.h"
 #include "eng/Engine.h"
+#include "frame/ActivityFrame.h"
 
 using namespace eng::act;
 
@@ -20,6 +21,7 @@ void lockInput() { eng::Engine::current().events().setEnabled(false); }
 void unlockInput() { eng::Engine::current().events().setEnabled(true); }
 
 unsigned playOnce(const std::string& file) {
+    if (auto* round = ActivityFrame::running()) round->roundSounded();
     return eng::Engine::current().audio().playEffect(file, false, 1, 0, 1);
 }
 

@@ -16,7 +16,8 @@ using SceneFactory = std::unique_ptr<eng::Scene> (*)();
 void lockInput();
 void unlockInput();
 
-// Plays a sound effect once, at the usual pitch, pan and gain; returns its id.
+// Plays a sound effect once, at the usual pitch, pan and gain; returns its id. A spoken
+// instruction still sounding stops first: the round's own sounds answer the child's move.
 unsigned playOnce(const std::string& file);
 
 // TapSound, then the button squashes to 0.9 and back (0.4 s).

@@ -8,6 +8,7 @@
 #include "eng/Actions.h"
 #include "eng/Engine.h"
 #include "eng/ParticleSystem.h"
+#include "frame/ActivityFrame.h"
 
 namespace {
 
@@ -64,8 +65,14 @@ void SettingPanel::onKeyReleased(eng::KeyCode key) {
     engine.director().replaceScene(createLevelScene, 1.0);
 }
 
+// The round this panel belongs to has been answered right.
+void SettingPanel::rewarded() {
+    if (auto* round = dynamic_cast<ActivityFrame*>(getParent())) round->answeredRight();
+}
+
 void SettingPanel::ParticleShow(eng::Vec2 position, bool flag) {
     (void)flag;
+    rewarded();
     auto burst = eng::ParticleSystem::create("ToolCompleteParticle.plist");
     if (!burst) return;
     burst->setPosition(position);
@@ -74,6 +81,7 @@ void SettingPanel::ParticleShow(eng::Vec2 position, bool flag) {
 
 void SettingPanel::Appretiation() {
     auto& engine = eng::Engine::current();
+    rewarded();
     engine.audio().stopEffect(lastPraise_);
     const auto pick = engine.random().draw32() % kPraiseSounds.size();
     lastPraise_ = engine.audio().playEffect(kPraiseSounds[pick], false, 1, 0, 1);

@@ -28,6 +28,7 @@ private:
     // At the touch point, touchPoint_.
     void onTouchBegan();
     void onKeyReleased(eng::KeyCode key);
+    void rewarded();
 
     eng::Sprite* levelButton_ = nullptr;
     unsigned lastPraise_ = 0;

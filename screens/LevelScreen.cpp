@@ -39,6 +39,8 @@ bool LevelScreen::init() {
 
     // Whoever came back from an activity has arrived.
     IsLoadingSceenOpn = false;
+    // The next activity chosen tells the child what to do again.
+    IsInstructionSaid = false;
 
     LS_BG = addChild(Sprite::create(kBackground));
     LS_BG->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape

@@ -60,7 +60,7 @@ const Family kGameFiles[] = {
     {"fantastic.mp3", 0, 0}, {"good_02.mp3", 0, 0}, {"Good_job.mp3", 0, 0}, {"nice_1.mp3", 0, 0},
     {"perfect_01.mp3", 0, 0}, {"It'sWrong.mp3", 0, 0}, {"no no.mp3", 0, 0}, {"tap button.mp3", 0, 0},
     {"other button.mp3", 0, 0}, {"particle 1.mp3", 0, 0}, {"tools_change.mp3", 0, 0}, {"FailSound.mp3", 0, 0},
-    {"VavAvivivBGMusic.mp3", 0, 0}, {"CooperBlackStd.ttf", 0, 0}, {"CREDITS", 0, 0},
+    {"Instruction_%d.mp3", 1, 14}, {"VavAvivivBGMusic.mp3", 0, 0}, {"CooperBlackStd.ttf", 0, 0}, {"CREDITS", 0, 0},
 };
 
 std::string fileName(const Family& f, int n) {
@@ -217,4 +217,32 @@ TEST(Catalogue, CheckCatchesWordsPicturesAndVoicesDriftingApart) {
     EXPECT_FALSE(problems("asset P_%d.png 0..1 emoji set=thing size=10x10\n"
                           "asset S_%d.mp3 0..1 speech set=thing seconds=0.1..2\n")
                      .empty()); // a sound without its loudness
+}
+
+// An instruction tells what to do, never what to answer: none of its words is a word, a number,
+// a colour, a shape or a body part that a round asks for (activity 3 asks the child to read).
+TEST(Catalogue, NoInstructionSaysAnAnswer) {
+    auto lowerWords = [](const std::string& text) {
+        std::set<std::string> out;
+        std::string w;
+        for (char c : text + " ") {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            } else if (!w.empty()) {
+                out.insert(w);
+                w.clear();
+            }
+        }
+        return out;
+    };
+    std::set<std::string> answers;
+    for (const char* set : {"object", "number", "colour", "shape", "body", "pair"})
+        for (const SetEntry& e : catalogue().sets.at(set).entries)
+            for (const auto& w : lowerWords(e.get("word") + " " + e.get("say"))) answers.insert(w);
+    const auto& instructions = catalogue().sets.at("instruction").entries;
+    ASSERT_EQ(instructions.size(), 14u);
+    for (const SetEntry& e : instructions)
+        for (const auto& w : lowerWords(e.get("say")))
+            EXPECT_EQ(answers.count(w), 0u) << "activity " << e.index + 1 << " says \"" << e.get("say") << "\": \"" << w
+                                            << "\" is an answer of a round";
 }

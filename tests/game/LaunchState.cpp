@@ -27,6 +27,8 @@ struct SharedState {
     float winSizeY = Win_SizeY;
     bool kroIsIphone5 = KRO_isIphone5;
     int kroI5Width = KRO_I5_Width;
+    bool spokenInstructions = SpokenInstructions;
+    bool isInstructionSaid = IsInstructionSaid;
     std::vector<std::vector<std::string>> lists;
 
     static std::vector<std::vector<std::string>*> wordLists() {
@@ -48,6 +50,8 @@ struct SharedState {
         Win_SizeY = winSizeY;
         KRO_isIphone5 = kroIsIphone5;
         KRO_I5_Width = kroI5Width;
+        SpokenInstructions = spokenInstructions;
+        IsInstructionSaid = isInstructionSaid;
         const auto now = wordLists();
         for (size_t i = 0; i < now.size(); ++i) *now[i] = lists[i];
     }

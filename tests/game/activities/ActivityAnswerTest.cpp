@@ -11,23 +11,7 @@ namespace {
 class ActivityAnswerTest : public RoundTest, public ::testing::WithParamInterface<int> {
 protected:
     const ActivityAnswer& answering() { return must(dynamic_cast<const ActivityAnswer*>(&round())); }
-
-    static eng::Vec2 centre(const eng::Node& node) {
-        const eng::Size size = node.getContentSize();
-        return node.convertToWorldSpace({size.width / 2, size.height / 2});
-    }
-    void make(const AnswerMove& m) {
-        const eng::Vec2 from = centre(*m.from);
-        if (!m.to) return h.tap(from.x, from.y);
-        const eng::Vec2 to = centre(*m.to);
-        h.down(from.x, from.y);
-        constexpr int kSteps = 12;
-        for (int i = 1; i <= kSteps; ++i) {
-            const eng::Vec2 at = from + (to - from) * (static_cast<float>(i) / kSteps);
-            h.move(at.x, at.y);
-        }
-        h.up(to.x, to.y);
-    }
+    void make(const AnswerMove& m) { makeMove(h, m); }
 };
 
 TEST_P(ActivityAnswerTest, WrongMovesLeaveTheRoundAndRightMovesFinishIt) {

@@ -26,12 +26,34 @@ T& must(T* node) {
     return *node;
 }
 
+// A tap on the middle of a move's node, or a drag from the middle of one to the middle of the
+// other, as a finger makes it.
+inline eng::Vec2 centreOf(const eng::Node& node) {
+    const eng::Size size = node.getContentSize();
+    return node.convertToWorldSpace({size.width / 2, size.height / 2});
+}
+template <class Move>
+void makeMove(Harness& h, const Move& m) {
+    const eng::Vec2 from = centreOf(*m.from);
+    if (!m.to) return h.tap(from.x, from.y);
+    const eng::Vec2 to = centreOf(*m.to);
+    h.down(from.x, from.y);
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i) {
+        const eng::Vec2 at = from + (to - from) * (static_cast<float>(i) / kSteps);
+        h.move(at.x, at.y);
+    }
+    h.up(to.x, to.y);
+}
+
 class RoundTest : public ::testing::Test {
 protected:
     RoundTest() {
         // As launch leaves them on a landscape screen.
         KRO_isIphone5 = true;
         KRO_I5_Width = 44;
+        // The rounds' own sounds, heard alone: the spoken instruction has tests of its own.
+        SpokenInstructions = false;
     }
 
     // The running scene's layer.

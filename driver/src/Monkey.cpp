@@ -22,6 +22,8 @@ namespace drv {
 namespace {
 
 constexpr float kDesignW = 1024, kDesignH = 768;
+// How long a scene left alone may take to drain what the taps before started.
+constexpr double kSettleSeconds = 10;
 
 // The mix, in parts of a hundred. Taps on what the screen shows come first: a child aims.
 enum class Kind { TapBox, TapAnywhere, TapFarOff, Drag, Press, StrayUp, Back, Key, Away, WaitFrames, WaitSeconds, WaitMinutes };
@@ -101,10 +103,13 @@ public:
             } else if (e > 0 && e % every == 0) {
                 probe();
             }
+            recheck();
             if (r_.failure.empty()) one();
+            recheck();
             r_.events = e + 1;
         }
         if (r_.failure.empty() && !o_.activity) probe();  // the game it leaves can still be played
+        recheck();
         r_.memoryAtEndKb = residentNowKb();
         r_.frames = s_.frames();
         r_.scenes = s_.trace().scenesStarted();
@@ -184,21 +189,49 @@ private:
     // Nodes: none alive outside the running scene beyond those of the first settled screen.
     // Actions, schedules and listeners: within reach of what a fresh scene of the same name had;
     // rounds differ, so some slack, but a leak grows without end and soon passes it.
+    // The tables are only judged over once the scene has been left alone (see recheck).
     void checkCensus() {
         const Census c = census();
         if (c.outside > r_.liveNodesAtStart)
             fail(std::to_string(c.outside - r_.liveNodesAtStart) + " nodes alive outside the running scene " + scene());
-        auto [it, fresh] = fresh_.emplace(scene(), c);
-        if (fresh) return;
-        const Census& f = it->second;
+        if (fresh_.emplace(scene(), c).second) return;
+        if (!countsOver(c).empty()) recheck_ = true;
+    }
+
+    // Empty when the tables are within reach of a fresh scene's of the same name.
+    std::string countsOver(const Census& c) {
+        const auto f = fresh_.find(scene());
+        if (f == fresh_.end()) return {};
         auto over = [](size_t now, size_t first) { return now > first * 2 + 32; };
-        if (over(c.actions, f.actions))
-            fail(std::to_string(c.actions) + " actions in " + scene() + ", a fresh one had " + std::to_string(f.actions));
-        if (over(c.timers, f.timers))
-            fail(std::to_string(c.timers) + " schedules in " + scene() + ", a fresh one had " + std::to_string(f.timers));
-        if (over(c.listeners, f.listeners))
-            fail(std::to_string(c.listeners) + " listeners in " + scene() + ", a fresh one had " +
-                 std::to_string(f.listeners));
+        auto says = [&](size_t now, size_t first, const char* what) {
+            return std::to_string(now) + " " + what + " in " + scene() + ", a fresh one had " + std::to_string(first);
+        };
+        if (over(c.actions, f->second.actions)) return says(c.actions, f->second.actions, "actions");
+        if (over(c.timers, f->second.timers)) return says(c.timers, f->second.timers, "schedules");
+        if (over(c.listeners, f->second.listeners)) return says(c.listeners, f->second.listeners, "listeners");
+        return {};
+    }
+
+    // Taps that land while a scene fades in start feedback of their own (four of them, thirty-odd
+    // actions) that is over within a couple of seconds. So a count found over the mark is looked
+    // at again while the monkey leaves the scene alone: one that drains was play, one that stays
+    // over is a leak. A scene that ends meanwhile is judged afresh when the next one settles.
+    void recheck() {
+        while (recheck_ && r_.failure.empty()) {
+            recheck_ = false;
+            const long long scenes = seenScenes_;
+            std::string why = countsOver(census());
+            for (long long i = 0; i < framesFor(kSettleSeconds) && !why.empty() && r_.failure.empty(); ++i) {
+                step(1);
+                if (seenScenes_ != scenes) {
+                    why.clear();
+                    break;
+                }
+                why = countsOver(census());
+            }
+            if (!why.empty()) fail(why + ", and still " + std::to_string(static_cast<int>(kSettleSeconds)) +
+                                   " s later");
+        }
     }
 
     void tap(eng::Vec2 at) {
@@ -368,6 +401,7 @@ private:
     bool away_ = false;
     long long seenScenes_ = 0;
     bool pendingCensus_ = false;
+    bool recheck_ = false;
     int nextActivity_ = 1;
     std::map<std::string, Census> fresh_;
 };

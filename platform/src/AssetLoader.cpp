@@ -14,6 +14,7 @@
 
 #include "PictureDecoder.h"
 #include "plat/ParticleReader.h"
+#include "plat/sdl/PngChunks.h"
 #include "plat/sdl/SdlTexture.h"
 #include "plat/sdl/TtfFont.h"
 
@@ -55,6 +56,37 @@ std::string sizeRefusal(int w, int h) {
            std::to_string(kMaxPictureSide) + " on a side";
 }
 
+bool isJpeg(const unsigned char* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+
+// The decoder for a picture's first bytes: PNG (once its chunks are seen to hold together) or
+// JPEG, the kinds a pack holds. Any other kind is refused rather than left to SDL_image to guess
+// at, so no other decoder ever reads an asset. Null with the reason when refused.
+const char* pictureType(const unsigned char* data, size_t size, std::string& why) {
+    if (isPng(data, size)) {
+        if (std::string problem = pngChunkProblem(data, size); !problem.empty()) {
+            why = "picture refused: " + problem;
+            return nullptr;
+        }
+        return "PNG";
+    }
+    if (isJpeg(data, size)) return "JPG";
+    why = "picture refused: not a PNG or JPEG file";
+    return nullptr;
+}
+
+// A picture that did not decode shows a checkerboard of its size, or of no more than 256 pixels
+// a side in its shape when it claimed to be larger: a header may claim 4096 x 4096 over data
+// that never decodes, and a scene of such pictures would otherwise hold gigabytes of checkers.
+SurfacePtr smallChecker(int w, int h) {
+    constexpr int kSide = 256;
+    const int longest = std::max(w, h);
+    if (longest > kSide) {
+        w = std::max(1, static_cast<int>(static_cast<long long>(w) * kSide / longest));
+        h = std::max(1, static_cast<int>(static_cast<long long>(h) * kSide / longest));
+    }
+    return checkerSurface(std::max(1, w), std::max(1, h));
+}
+
 // Decodes a picture held in memory, refusing an oversized one from its header first, and any
 // other format after decoding. Null with the reason when it cannot.
 SurfacePtr decodePicture(const unsigned char* data, size_t size, std::string& why) {
@@ -67,8 +99,10 @@ SurfacePtr decodePicture(const unsigned char* data, size_t size, std::string& wh
         why = "picture refused: the file is too big";
         return nullptr;
     }
+    const char* type = pictureType(data, size, why);
+    if (!type) return nullptr;
     RWopsPtr rw(SDL_RWFromConstMem(data, static_cast<int>(size)));
-    SurfacePtr s(rw ? IMG_Load_RW(rw.release(), 1) : nullptr);  // the decode closes the stream
+    SurfacePtr s(rw ? IMG_LoadTyped_RW(rw.release(), 1, type) : nullptr);  // the decode closes the stream
     if (!s) {
         why = std::string("picture missing or unreadable (") + IMG_GetError() + ")";
         return nullptr;
@@ -92,9 +126,8 @@ const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '
 // start-of-frame, which may stand well into the file.
 struct PictureHeader {
     std::string bytes;
-    bool png() const {
-        return bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0;
-    }
+    const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(bytes.data()); }
+    bool png() const { return isPng(data(), bytes.size()); }
     // The size the header declares; false when it cannot tell.
     bool size(int& w, int& h) const {
         return pictureSizeFromHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), w, h);
@@ -222,10 +255,13 @@ std::shared_ptr<SdlTexture> AssetLoader::atlasPage(const std::string& file) {
     AtlasPage& page = pages_[file];
     if (auto loaded = page.loaded.lock()) return loaded;
     if (page.broken) return nullptr;
-    std::shared_ptr<SdlTexture> loaded = loadPicture(file, false);
-    if (!loaded || loaded->getWidth() != page.width || loaded->getHeight() != page.height) {
+    std::string why;
+    std::shared_ptr<SdlTexture> loaded = loadPicture(file, false, &why);
+    if (loaded && (loaded->getWidth() != page.width || loaded->getHeight() != page.height))
+        why = "not of its manifest's size";
+    if (!loaded || !why.empty()) {
         page.broken = true;
-        engine_.log("atlas page " + file + " missing or not of its manifest's size: its pictures load from their own files");
+        engine_.log("atlas page " + file + ": " + why + "; its pictures load from their own files");
         return nullptr;
     }
     page.loaded = loaded;
@@ -241,34 +277,45 @@ std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) 
     return loadPicture(file, true);
 }
 
-std::shared_ptr<SdlTexture> AssetLoader::loadPicture(const std::string& file, bool report) {
-    int w = 0, h = 0;
-    const PictureHeader head = readHeader(pathOf(file));
-    const bool declared = head.size(w, h);
-    if (declared && tooLarge(w, h)) {
-        if (report) engine_.reportMissing(file, sizeRefusal(w, h));
+std::shared_ptr<SdlTexture> AssetLoader::loadPicture(const std::string& file, bool report, std::string* why) {
+    auto refuse = [&](const std::string& reason) -> std::shared_ptr<SdlTexture> {
+        if (report) engine_.reportMissing(file, reason);
+        if (why) *why = reason;
         return nullptr;
+    };
+    int w = 0, h = 0;
+    const std::string path = pathOf(file);
+    const PictureHeader head = readHeader(path);
+    const bool declared = head.size(w, h);
+    if (declared && tooLarge(w, h)) return refuse(sizeRefusal(w, h));
+    // A file that is there is read only by the decoder of its kind, and a PNG only once its
+    // chunks hold together (whichever decoder then reads it, here, on a worker or a slice a frame).
+    const char* type = nullptr;
+    if (!head.bytes.empty()) {
+        std::string reason;
+        if (!head.png()) {
+            type = pictureType(head.data(), head.bytes.size(), reason);
+        } else if (const std::string problem = pngFileChunkProblem(path); !problem.empty()) {
+            reason = "picture refused: " + problem;
+        } else {
+            type = "PNG";
+        }
+        if (!type) return refuse(reason);
     }
     // A PNG's size is known before its pixels, so a window can lay the scene out and decode ahead.
     if (decoder_ && declared && head.png() && w > 0 && h > 0) {
         eng::Engine& engine = engine_;
         auto tex = std::make_shared<SdlTexture>(
-            file, w, h, decoder_->submit(pathOf(file)), [&engine, file](const std::string& why, int width, int height) {
-                engine.reportMissing(file, "picture missing or unreadable (" + why + ")");
-                return checkerSurface(width, height);
+            file, w, h, decoder_->submit(path), [&engine, file](const std::string& error, int width, int height) {
+                engine.reportMissing(file, "picture missing or unreadable (" + error + ")");
+                return smallChecker(width, height);
             });
         decoder_->track(tex);
         return tex;
     }
-    SurfacePtr s(IMG_Load(pathOf(file).c_str()));
-    if (!s) {
-        if (report) engine_.reportMissing(file, std::string("picture missing or unreadable (") + IMG_GetError() + ")");
-        return nullptr;
-    }
-    if (tooLarge(s->w, s->h)) {  // a format whose header was not read
-        if (report) engine_.reportMissing(file, sizeRefusal(s->w, s->h));
-        return nullptr;
-    }
+    SurfacePtr s(type ? IMG_LoadTyped_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, type) : IMG_Load(path.c_str()));
+    if (!s) return refuse(std::string("picture missing or unreadable (") + IMG_GetError() + ")");
+    if (tooLarge(s->w, s->h)) return refuse(sizeRefusal(s->w, s->h));  // a format whose header was not read
     return SdlTexture::fromSurface(file, std::move(s));
 }
 

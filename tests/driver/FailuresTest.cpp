@@ -118,6 +118,49 @@ TEST_F(Failures, AShareWhosePictureCannotBeWrittenIsSkipped) {
     EXPECT_NE(o.err.find("HomeScreen.png (No space left on device)"), std::string::npos) << o.err;
 }
 
+// The baked pack as the program finds it: ZUVA_ASSETS, else the build's folder beside it.
+fs::path bakedPack() {
+    const char* env = std::getenv("ZUVA_ASSETS");
+    return env && *env ? fs::path(env) : fs::path(ZUVA_EXE).parent_path().parent_path() / "assets";
+}
+
+// The pack with some of its pictures replaced by PNGs whose chunks run past their end (SDL_image
+// never came back from either): a picture of its own and the home screen's atlas page. The
+// autoplay plays through, and each is named once, with what is wrong with it.
+TEST_F(Failures, APictureWhoseChunksRunPastItsEndIsRefusedAndPlayGoesOn) {
+    const fs::path baked = bakedPack(), pack = dir / "pack";
+    if (!fs::exists(baked / "MS_Kids_1.png") || !fs::exists(baked / "atlas_home.png")) GTEST_SKIP() << "no baked pack";
+    fs::create_directories(pack);
+    for (const auto& e : fs::directory_iterator(baked)) fs::create_symlink(fs::absolute(e.path()), pack / e.path().filename());
+    const std::string ihdr("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0\0", 33);
+    const std::string text("\0\0\0\x03tEXta\0b\0\0\0\0", 15);
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"MS_Kids_1.png", ihdr + std::string("\0\0\x03\xe8tEXtabc", 11),
+         "MS_Kids_1.png: picture refused: chunk tEXt at byte 33 claims 1000 bytes, the file has 3 after its header"},
+        {"atlas_home.png", ihdr + text + std::string(2, '\0'),
+         "atlas page atlas_home.png: picture refused: a chunk header at byte 48 is cut short"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(pack / c.file);
+        std::ofstream(pack / c.file, std::ios::binary) << c.bytes;
+    }
+    ASSERT_EQ(fs::file_size(pack / "MS_Kids_1.png"), 44u);
+    const Outcome o = zuva("--autoplay 1 --assets pack > out.txt");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(readFile(dir / "out.txt").find("autoplay: played activities 1 2 3 4 5 6 7 8 9 10 11 12 13 14"),
+              std::string::npos);
+    for (const auto& c : cases) {
+        size_t lines = 0;
+        for (size_t at = o.err.find(c.file); at != std::string::npos; at = o.err.find(c.file, at + 1)) ++lines;
+        EXPECT_EQ(lines, 1u) << c.file << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    }
+}
+
 // A picture cut short by the disk is taken away, so no truncated file passes for a picture.
 TEST_F(Failures, ATruncatedScreenshotIsNotLeftBehind) {
     if (::geteuid() != 0 || std::system("command -v mount > /dev/null") != 0) GTEST_SKIP() << "needs root to mount";

@@ -62,6 +62,62 @@ TEST_F(LoaderTest, OversizedPicturesAreRefusedBeforeTheyAreDecoded) {
     EXPECT_EQ(h, 16000);
 }
 
+// PNG bytes chunk by chunk: a chunk's length is what it holds unless `claimed` says otherwise;
+// the checksums are left at zero (the loader's walk does not read them; the decoder would).
+std::string chunk(const char* type, const std::string& data, int64_t claimed = -1) {
+    const uint32_t n = claimed >= 0 ? static_cast<uint32_t>(claimed) : static_cast<uint32_t>(data.size());
+    std::string out{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
+    return out + type + data + std::string(4, '\0');
+}
+std::string pngStart(uint32_t w = 16, uint32_t h = 16) {
+    std::string ihdr;
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr += static_cast<char>(v >> shift);
+    ihdr += std::string("\x08\x06\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr);
+}
+
+// Chunks that run past the file's end, lie about their length or never end: each such picture
+// is refused from its chunk headers with one line, whichever way it would have been decoded,
+// and drawn as the placeholder. SDL_image's decode of the first two never returned.
+TEST_F(LoaderTest, PicturesWhoseChunksDoNotHoldTogetherAreRefused) {
+    const std::string text = chunk("tEXt", std::string("a\0b", 3));
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"text-past-end.png", pngStart() + chunk("tEXt", "abc", 1000).substr(0, 11),  // 44 bytes
+         "chunk tEXt at byte 33 claims 1000 bytes, the file has 3 after its header"},
+        {"header-cut-short.png", pngStart() + text + std::string(2, '\0'), "a chunk header at byte 48 is cut short"},
+        {"never-ends.png", pngStart() + text, "the file ends before its last chunk (IEND)"},
+        {"data-claims-2gb.png", pngStart() + chunk("IDAT", "xyz", 0x80000000LL) + chunk("IEND", ""),
+         "claims 2147483648 bytes, more than a chunk holds"},
+        {"no-type.png", pngStart() + chunk("ID\x01T", "xyz") + chunk("IEND", ""), "has no type of four letters"},
+        {"ihdr-not-first.png", std::string("\x89PNG\r\n\x1a\n", 8) + text + chunk("IEND", ""),
+         "the first chunk is not a 13-byte IHDR"},
+        {"no-image-data.png", pngStart() + text + chunk("IEND", ""), "no image data before IEND"},
+        {"not-a-picture.png", "GIF89a and then some", "not a PNG or JPEG file"},
+    };
+    auto& loader = static_cast<plat::AssetLoader&>(h_.engine.loader());
+    int pass = 0;
+    for (int workers : {-1, 0, 2}) {  // decoded at once; a slice a frame on the loop's thread; on workers
+        ++pass;
+        if (workers >= 0) loader.decodeAhead(true, workers);
+        for (const auto& c : cases) {
+            const std::string name = std::to_string(pass) + "-" + c.file;
+            writeFile(name, c.bytes);
+            auto* s = layer()->addChild(eng::Sprite::create(name));
+            EXPECT_TRUE(s->getTexture()->isPlaceholder()) << name;
+            s->setPosition(100, 100);
+            draw();
+            EXPECT_EQ(logsWith(name + ": picture refused: "), 1) << name;
+            EXPECT_EQ(logsWith(c.says), pass) << h_.logs.back();
+            s->removeFromParent();
+        }
+    }
+}
+
 TEST_F(LoaderTest, SwitchingPictureFollowsItsSize) {
     writePng("a.png", 10, 10, {255, 0, 0, 255});
     writePng("b.png", 60, 30, {0, 255, 0, 255});
@@ -193,13 +249,22 @@ TEST_F(DecodeAheadTest, APictureGoesUpInBandsAndDrawsWholeWhenDrawnPartWay) {
 TEST_F(DecodeAheadTest, SizesComeAtOnceAndBrokenBodiesDrawAsThePlaceholder) {
     static_cast<plat::AssetLoader&>(h_.engine.loader()).decodeAhead(true);
     writePng("good.png", 40, 30, {0, 0, 255, 255});
-    const std::string png = readFile(dir / "assets" / "good.png");
-    writeFile("truncated.png", png.substr(0, png.size() / 2));
+    // Chunks that hold together over image data that does not inflate.
+    const std::string garbage = chunk("IDAT", "not a deflate stream at all") + chunk("IEND", "");
+    writeFile("truncated.png", pngStart(40, 30) + garbage);
+    writeFile("claims-4096.png", pngStart(4096, 4096) + garbage);
     auto* good = layer()->addChild(eng::Sprite::create("good.png"));
     auto* broken = layer()->addChild(eng::Sprite::create("truncated.png"));
     auto* missing = layer()->addChild(eng::Sprite::create("missing.png"));
     EXPECT_EQ(good->getContentSize(), eng::Size(40, 30));
     EXPECT_EQ(broken->getContentSize(), eng::Size(40, 30));  // the header is whole
+    // A broken picture that claimed to be large keeps its size on the screen, not in memory.
+    auto* large = layer()->addChild(eng::Sprite::create("claims-4096.png"));
+    EXPECT_EQ(large->getContentSize(), eng::Size(4096, 4096));
+    SDL_Surface* checker = static_cast<plat::SdlTexture*>(large->getTexture())->surface();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_LE(std::max(checker->w, checker->h), 256);
+    large->removeFromParent();
     EXPECT_TRUE(missing->getTexture()->isPlaceholder());
     EXPECT_EQ(logsWith("missing.png"), 1);
     good->setPosition(100, 100);

@@ -67,7 +67,8 @@ private:
     void readManifest();
     std::shared_ptr<SdlTexture> atlasPage(const std::string& file);
     // A picture from its own file; null (reported when `report`) when it cannot be loaded.
-    std::shared_ptr<SdlTexture> loadPicture(const std::string& file, bool report);
+    // Null when the picture cannot be had: reported when `report`, else the reason in *why.
+    std::shared_ptr<SdlTexture> loadPicture(const std::string& file, bool report, std::string* why = nullptr);
 
     eng::Engine& engine_;
     std::string dir_;

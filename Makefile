@@ -85,7 +85,7 @@ test-thread: deps
 # The fuzz targets, each for SECONDS on one core, all at once, in the clang sanitizer build;
 # seed corpora from the real files. A finding stops it with the input saved under findings/.
 SECONDS ?= 60
-FUZZ_TARGETS := particles script catalogue label
+FUZZ_TARGETS := particles script catalogue label picture
 .PHONY: fuzz
 fuzz: build
 	CXX=clang++ cmake -S . -B $(BUILD_SAN)-clang -DCMAKE_BUILD_TYPE=Debug -DZUVA_SANITIZE=ON -DZUVA_WERROR=ON \

@@ -82,7 +82,10 @@ std::unique_ptr<PngStream> PngStream::open(const std::string& path) {
         return nullptr;
     s->width_ = static_cast<int>(w);
     s->height_ = static_cast<int>(h);
-    s->in_.ignore(4);  // IHDR's CRC: a broken file shows in its image data, which zlib checks
+    // The checksums of the chunks that make the picture are checked, as SDL_image's decode checks
+    // them: a file one decoder refuses is not a picture in the other.
+    unsigned char sum[4];
+    if (!s->in_.read(reinterpret_cast<char*>(sum), 4) || bigEndian32(sum) != crc32(0, head + 12, 17)) return nullptr;
     // The chunks before the image data (a palette a true-colour picture may suggest, text,
     // gamma, which SDL_image's decode does not apply either) are passed over.
     uint32_t length = 0;
@@ -93,6 +96,7 @@ std::unique_ptr<PngStream> PngStream::open(const std::string& path) {
         s->in_.ignore(static_cast<std::streamsize>(length) + 4);
     }
     s->chunkLeft_ = length;
+    s->crc_ = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
     auto z = std::make_unique<z_stream>();
     if (inflateInit(z.get()) != Z_OK) return nullptr;
     s->z_ = std::move(z);
@@ -119,15 +123,31 @@ PngStream::~PngStream() {
 
 bool PngStream::nextImageData() {
     if (lastChunk_) return false;
-    in_.ignore(4);  // the CRC of the chunk just read
+    unsigned char sum[4];
     uint32_t length = 0;
     std::string type;
     // Image data may come in many chunks, one after the other; whatever follows them ends it.
-    if (!readChunkHeader(in_, length, type) || type != "IDAT") {
+    // One whose checksum is wrong ends it too, and with it the picture.
+    if (!in_.read(reinterpret_cast<char*>(sum), 4) || bigEndian32(sum) != crc_ || !readChunkHeader(in_, length, type) ||
+        type != "IDAT") {
         lastChunk_ = true;
         return false;
     }
     chunkLeft_ = length;
+    crc_ = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
+    return true;
+}
+
+// The next slice of image data for zlib; false when there is none.
+bool PngStream::refill() {
+    while (chunkLeft_ == 0)
+        if (!nextImageData()) return false;
+    const size_t n = std::min<size_t>(chunkLeft_, input_.size());
+    if (!in_.read(reinterpret_cast<char*>(input_.data()), static_cast<std::streamsize>(n))) return false;
+    chunkLeft_ -= static_cast<uint32_t>(n);
+    crc_ = crc32(crc_, input_.data(), static_cast<uInt>(n));
+    z_->next_in = input_.data();
+    z_->avail_in = static_cast<uInt>(n);
     return true;
 }
 
@@ -135,16 +155,9 @@ bool PngStream::inflateInto(uint8_t* out, size_t size) {
     z_->next_out = out;
     z_->avail_out = static_cast<uInt>(size);
     while (z_->avail_out > 0) {
-        if (z_->avail_in == 0) {
-            while (chunkLeft_ == 0)
-                if (!nextImageData()) return false;
-            const size_t n = std::min<size_t>(chunkLeft_, input_.size());
-            if (!in_.read(reinterpret_cast<char*>(input_.data()), static_cast<std::streamsize>(n))) return false;
-            chunkLeft_ -= static_cast<uint32_t>(n);
-            z_->next_in = input_.data();
-            z_->avail_in = static_cast<uInt>(n);
-        }
+        if (z_->avail_in == 0 && !refill()) return false;
         const int r = inflate(z_.get(), Z_NO_FLUSH);
+        ended_ = r == Z_STREAM_END;
         if (r == Z_STREAM_END && z_->avail_out > 0) return false;  // the data ended before the picture
         if (r != Z_OK && r != Z_STREAM_END) return false;
     }
@@ -168,7 +181,34 @@ bool PngStream::advance(int rows) {
             return false;
         }
     }
+    if (row_ == height_ && !finished_ && !(finished_ = finishData())) {
+        failed_ = true;
+        return false;
+    }
     return true;
+}
+
+// The image data must come to its end, as SDL_image's decode requires: a file whose compressed
+// data stops short is broken in both, not a picture in one alone. What comes after the last row,
+// and a fault in it (a wrong checksum), are passed over, as there.
+bool PngStream::finishData() {
+    uint8_t rest[256];
+    while (!ended_) {
+        if (z_->avail_in == 0 && !refill()) return false;
+        z_->next_out = rest;
+        z_->avail_out = sizeof rest;
+        const int r = inflate(z_.get(), Z_NO_FLUSH);
+        ended_ = r != Z_OK;
+    }
+    // The rest of the chunk the data ended in, for its checksum.
+    while (chunkLeft_ > 0) {
+        const size_t n = std::min<size_t>(chunkLeft_, input_.size());
+        if (!in_.read(reinterpret_cast<char*>(input_.data()), static_cast<std::streamsize>(n))) return false;
+        chunkLeft_ -= static_cast<uint32_t>(n);
+        crc_ = crc32(crc_, input_.data(), static_cast<uInt>(n));
+    }
+    unsigned char sum[4];
+    return in_.read(reinterpret_cast<char*>(sum), 4) && bigEndian32(sum) == crc_;
 }
 
 SurfacePtr PngStream::take() { return done() ? std::move(surface_) : nullptr; }

@@ -41,12 +41,17 @@ private:
     PngStream() = default;
     bool inflateInto(uint8_t* out, size_t size);
     bool nextImageData();
+    bool finishData();
+    bool refill();
 
     std::ifstream in_;
     std::unique_ptr<z_stream_s> z_;  // set once inflating
     std::vector<uint8_t> input_;
     uint32_t chunkLeft_ = 0;  // bytes of the current IDAT chunk not yet read
     bool lastChunk_ = false;  // no IDAT chunk follows
+    bool ended_ = false;  // the compressed data has come to its end
+    bool finished_ = false;  // and the last row's chunk checked
+    unsigned long crc_ = 0;  // of the image data chunk being read, so far
     std::vector<uint8_t> line_;  // one row as stored: its filter byte, then its bytes
     std::vector<uint8_t> zeros_;  // the row above the first
     SurfacePtr surface_;

@@ -1,9 +1,10 @@
 // Zuva: the game's application, put on a window or driven headless as the command line says.
 
 #include "app/AppDelegate.h"
+#include "app/Globals.h"
 #include "drv/Run.h"
 
 int main(int argc, char** argv) {
     AppDelegate app;
-    return drv::runMain(argc, argv, app);
+    return drv::runMain(argc, argv, app, [](const drv::Settings& s) { SpokenInstructions = s.instructions; });
 }

@@ -116,6 +116,13 @@ void bakeAll(const Options& o, const Catalogue& cat) {
     const auto assets = cat.expand();
 
     std::vector<SoundRequest> sounds;
+    // The voices, one a line: the game's mixer plays them at the parent's voice volume and the
+    // other sounds at the effects' volume.
+    std::ofstream voices(o.out + "/voices.txt", std::ios::binary);
+    for (const auto& a : assets)
+        if (a.kind() == "mp3" && a.rule->recipe == "speech") voices << a.name << "\n";
+    if (!voices.flush()) throw std::runtime_error("cannot write " + o.out + "/voices.txt");
+    voices.close();
     for (const auto& a : assets) {
         if (a.kind() != "mp3") continue;
         SoundRequest r{SoundRequest::Kind::Speech, {}, o.out + "/" + a.name, 96, 64, {}};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "drv/Monkey.h"
+#include "drv/Settings.h"
 
 namespace drv {
 
@@ -41,7 +42,8 @@ bool wholeNumber(const std::string& s, long long lo, long long hi, long long& n)
 }  // namespace
 
 const char* usage() {
-    return "usage: zuva [--fullscreen | --windowed WxH] [--mute] [--assets DIR]\n"
+    return "usage: zuva [--fullscreen | --kiosk | --windowed WxH] [--mute] [--music-volume N] [--voice-volume N]\n"
+           "            [--effect-volume N] [--instructions yes|no] [--verbose] [--assets DIR]\n"
            "       zuva --headless [--script FILE|-] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
            "       zuva --headless --monkey EVENTS [--in-activity K] [--seed N] [--trace FILE|-] [--size WxH] [--assets DIR]\n"
            "       zuva --autoplay [SECONDS] [--screenshots DIR] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
@@ -57,10 +59,16 @@ struct OptionHelp {
 
 // Every option and what it does; the README's table of options repeats these lines.
 constexpr OptionHelp kPlaying[] = {
-    {"--fullscreen", "Play on the whole screen."},
+    {"--fullscreen", "Play on the whole screen; F11 or Alt+Enter switches it on and off at any time."},
+    {"--kiosk", "Keep a child in the game: full screen, the keyboard kept; hold Escape or Ctrl+Alt+Q 3 s to leave."},
     {"--windowed WxH", "Play in a window of W by H pixels (the window opens at 1280x720 otherwise)."},
     {"--mute", "Play without any sound; the music button in the game still shows its setting."},
+    {"--music-volume N", "Play the music at N % of its loudness (0 to 100)."},
+    {"--voice-volume N", "Play the spoken words and praise at N % (0 to 100)."},
+    {"--effect-volume N", "Play the other sounds at N % (0 to 100)."},
+    {"--instructions yes|no", "Whether each activity says what to do when the child comes into it."},
     {"--assets DIR", "Take the pictures, sounds and font from DIR instead of the installed ones."},
+    {"--verbose", "Also write the developer's notes (renderer, advertising bridge, sound) to the terminal."},
 };
 constexpr OptionHelp kDriving[] = {
     {"--headless", "Run without a window or a sound device, driven by a script, on a virtual clock."},
@@ -101,6 +109,12 @@ std::string help() {
     list(out, "Playing", kPlaying);
     list(out, "Driving the game without a display (for tests, demos and bug reports)", kDriving);
     list(out, "Other", kOther);
+    out += "\nA parent's settings are read at launch from /etc/zuva/zuva.conf and then\n"
+           "$XDG_CONFIG_HOME/zuva/zuva.conf (~/.config/zuva/zuva.conf), one key = value a line; an option\n"
+           "wins over both. The keys:\n";
+    out += settingsHelp();
+    out += "Without --kiosk the window closes as any window does; Escape leaves an activity, and F11 or\n"
+           "Alt+Enter leaves full screen.\n";
     out += "\nThe pictures and sounds are looked for in the folder given with --assets, else in $ZUVA_ASSETS,\n"
            "else beside the program (assets/, ../assets/, ../share/zuva/). Exit status: 0 done,\n"
            "1 the game could not start (no asset folder, no display), 2 a bad command line or script.\n";
@@ -150,6 +164,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--fullscreen") {
             inv.fullscreen = true;
+            inv.settings.emplace_back("fullscreen", "yes");
+        } else if (a == "--kiosk") {
+            inv.kiosk = true;
+            inv.settings.emplace_back("kiosk", "yes");
+        } else if (a == "--verbose") {
+            inv.verbose = true;
+        } else if (a == "--music-volume" || a == "--voice-volume" || a == "--effect-volume" || a == "--instructions") {
+            if (!value(v)) return fail(a + (a == "--instructions" ? " needs yes or no" : " needs a number from 0 to 100"));
+            Settings check;
+            if (std::string why = applySetting(check, a.substr(2), v); !why.empty()) return fail("--" + why);
+            inv.settings.emplace_back(a.substr(2), v);
         } else if (a == "--windowed" || a == "--size") {
             if (!value(v)) return fail(a + " needs a size WxH");
             if (!parseSize(v, inv.width, inv.height)) return fail(a + ": '" + v + "' is not a size WxH");
@@ -185,7 +210,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (headless && autoplay) return fail("--headless and --autoplay do not go together");
     const bool driven = headless || autoplay;
-    if (driven && (inv.fullscreen || windowed))
+    if (driven && (inv.fullscreen || inv.kiosk || windowed))
         return fail(std::string(headless ? "--headless" : "--autoplay") + " has no window: use --size WxH");
     if (!driven && (!inv.script.empty() || !inv.trace.empty() || inv.seed || sized))
         return fail("--script, --trace, --seed and --size need --headless or --autoplay");
@@ -194,7 +219,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (inv.monkeyEvents && !headless) return fail("--monkey needs --headless");
     if (inv.monkeyEvents && !inv.script.empty()) return fail("--monkey plays by itself: no --script");
     if (inv.monkeyActivity && !inv.monkeyEvents) return fail("--in-activity needs --monkey");
-    if (inv.fullscreen && windowed) return fail("--fullscreen and --windowed do not go together");
+    if ((inv.fullscreen || inv.kiosk) && windowed)
+        return fail(std::string(inv.kiosk ? "--kiosk" : "--fullscreen") + " and --windowed do not go together");
     inv.mode = headless ? Mode::Headless : autoplay ? Mode::Autoplay : Mode::Window;
     // Headless pictures show what a player sees on the default window.
     if (inv.width == 0) {

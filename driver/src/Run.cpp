@@ -78,6 +78,7 @@ public:
     std::string setUp(const Invocation& inv, eng::Application& app, bool window = false,
                       const std::string& picturesDir = {}) {
         engine_ = std::make_unique<eng::Engine>();
+        engine_->setVerbose(inv.verbose);
         if (inv.seed) engine_->setRandom(std::make_unique<eng::Random>(*inv.seed));
         plat::Options opt;
         opt.headless = !window;
@@ -281,10 +282,15 @@ int runAutoplay(const Invocation& inv, eng::Application& app) {
     }, window);
 }
 
-int runWindow(const Invocation& inv, eng::Application& app) {
+int runWindow(const Invocation& inv, eng::Application& app, const Settings& settings) {
     eng::Engine engine;
+    engine.setVerbose(inv.verbose);
     plat::Options opt;
-    opt.fullscreen = inv.fullscreen;
+    opt.fullscreen = settings.fullscreen || settings.kiosk;
+    opt.kiosk = settings.kiosk;
+    opt.musicVolume = settings.musicVolume;
+    opt.voiceVolume = settings.voiceVolume;
+    opt.effectVolume = settings.effectVolume;
     opt.requireDisplay = true;
     opt.width = inv.width;
     opt.height = inv.height;
@@ -303,7 +309,17 @@ int runWindow(const Invocation& inv, eng::Application& app) {
 
 }  // namespace
 
-int runMain(int argc, char** argv, eng::Application& app) {
+// The window reads a parent's files, then the options over them. A driven run (tests, demos,
+// bug reports) reads no file, so that it replays the same on every machine: options only.
+Settings resolveSettings(const Invocation& inv) {
+    std::vector<std::string> warnings;
+    const Settings settings =
+        loadSettings(inv.mode == Mode::Window ? settingsFiles() : std::vector<std::string>{}, inv.settings, warnings);
+    for (const std::string& w : warnings) say("settings: " + w);
+    return settings;
+}
+
+int runMain(int argc, char** argv, eng::Application& app, const SettingsHook& toGame) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const ParsedCommandLine parsed = parseCommandLine(args);
     if (!parsed.ok()) return badCommandLine(parsed.error);
@@ -333,6 +349,8 @@ int runMain(int argc, char** argv, eng::Application& app) {
         }
         inv.assets = found.dir;
     }
+    const Settings settings = resolveSettings(inv);
+    if (toGame) toGame(settings);
     switch (inv.mode) {
         case Mode::Help:
         case Mode::Version: break;
@@ -340,7 +358,7 @@ int runMain(int argc, char** argv, eng::Application& app) {
         case Mode::Autoplay: return runAutoplay(inv, app);
         case Mode::Window: break;
     }
-    return runWindow(inv, app);
+    return runWindow(inv, app, settings);
 }
 
 }  // namespace drv

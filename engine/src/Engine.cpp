@@ -29,17 +29,17 @@ private:
     unsigned next_ = 0;
 };
 
-// The desktop shows no advertising. A parent reading the log learns that, calmly, once at
-// set-up and again where an ad would have come.
+// The desktop shows no advertising. Where an ad would have come is a note for the developer
+// (--verbose, the trace); a parent's terminal hears nothing of it.
 class LoggingAds : public AdBridge {
 public:
     explicit LoggingAds(Engine& e) : e_(e) {}
-    void setup() override { e_.log("ads: no advertising in this build; nothing will be shown"); }
+    void setup() override { e_.note("ads: no advertising in this build; nothing will be shown"); }
     void showFullScreenAd() override {
-        e_.log("ads: no advertising in this build (the game would show a full-screen ad here; nothing is shown)");
+        e_.note("ads: no advertising in this build (the game would show a full-screen ad here; nothing is shown)");
     }
     void showBannerAd() override {
-        e_.log("ads: no advertising in this build (the game would show a banner here; nothing is shown)");
+        e_.note("ads: no advertising in this build (the game would show a banner here; nothing is shown)");
     }
 
 private:
@@ -177,6 +177,14 @@ void Engine::log(const std::string& line) {
         logSink_->write(line);
     } else {
         std::fprintf(stderr, "zuva: %s\n", line.c_str());
+    }
+}
+
+void Engine::note(const std::string& line) {
+    if (verbose_) {
+        log(line);
+    } else {
+        observer_->onLog(line);
     }
 }
 

@@ -2,22 +2,50 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace plat {
 
 MixerAudio* MixerAudio::active_ = nullptr;
 
+namespace {
+
+void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card the ALSA library prints its own complaints, many lines of
+// them, straight to the terminal while SDL looks for a device. What a parent needs is one plain
+// line, which we say; the details are for --verbose. SDL opens the same library, so its handler
+// set here holds for SDL's calls too.
+void quietAlsa() {
+#ifndef __EMSCRIPTEN__
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);  // kept open for SDL
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&ignoreAlsa);
+#endif
+}
+
+void noDevice(eng::Engine& engine, const std::string& why) {
+    engine.log("no sound device found: the game plays without sound");
+    engine.note("audio: " + why);
+}
+
+}  // namespace
+
 std::unique_ptr<MixerAudio> MixerAudio::open(eng::Engine& engine, const std::string& assetDir) {
+    if (!engine.verbose()) quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine.log(std::string("audio: no audio device (") + SDL_GetError() + "), the game runs silent");
+        noDevice(engine, SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine.log(std::string("audio: no audio device (") + Mix_GetError() + "), the game runs silent");
+        noDevice(engine, Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -29,7 +57,19 @@ std::unique_ptr<MixerAudio> MixerAudio::open(eng::Engine& engine, const std::str
     return audio;
 }
 
-MixerAudio::MixerAudio(eng::Engine& engine, std::string assetDir) : engine_(engine), dir_(std::move(assetDir)) {}
+MixerAudio::MixerAudio(eng::Engine& engine, std::string assetDir) : engine_(engine), dir_(std::move(assetDir)) {
+    // Without the list (an older pack) every sound takes the effects' volume.
+    std::ifstream list(pathOf("voices.txt"));
+    for (std::string name; std::getline(list, name);)
+        if (!name.empty()) voices_.insert(name);
+}
+
+void MixerAudio::setLevels(float music, float voices, float effects) {
+    musicLevel_ = std::clamp(music, 0.f, 1.f);
+    voiceLevel_ = std::clamp(voices, 0.f, 1.f);
+    effectLevel_ = std::clamp(effects, 0.f, 1.f);
+    applyVolumes();
+}
 
 MixerAudio::~MixerAudio() { shutdown(); }
 
@@ -94,7 +134,7 @@ void MixerAudio::setMuted(bool muted) {
 void MixerAudio::applyVolumes() {
     if (!open_) return;
     // Muting happens here only: the game still sets and reads its music volume as usual.
-    Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(std::lround(volume_ * musicLevel_ * MIX_MAX_VOLUME)));
     Mix_MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
 }
 
@@ -112,7 +152,8 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float
     Mix_Chunk* chunk = it->second.chunk.get();
     if (!chunk) return id;  // silent, but the caller still has a valid id
     keepWithinBudget(chunk);
-    Mix_VolumeChunk(chunk, static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    const float level = voices_.count(file) ? voiceLevel_ : effectLevel_;
+    Mix_VolumeChunk(chunk, static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * level * MIX_MAX_VOLUME)));
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel >= 0 && channel < static_cast<int>(channelIds_.size()))
         channelIds_[static_cast<size_t>(channel)] = id;

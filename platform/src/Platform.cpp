@@ -257,7 +257,7 @@ public:
             // texture of the whole window (which is what SDL would otherwise make on a GL).
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             if (software) {
-                engine_.log("window: the GL draws in software; drawing only what changes, in SDL's software renderer");
+                engine_.note("window: the GL draws in software; drawing only what changes, in SDL's software renderer");
             } else {
                 r.reset(SDL_CreateRenderer(window_.get(), -1,
                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
@@ -309,6 +309,8 @@ public:
         if (options_.audio) {
             if (auto audio = MixerAudio::open(engine_, dir)) {
                 audio->setMuted(options_.mute);
+                audio->setLevels(options_.musicVolume / 100.f, options_.voiceVolume / 100.f,
+                                 options_.effectVolume / 100.f);
                 audio_ = audio.get();
                 engine_.setAudio(std::move(audio));
             }
@@ -561,7 +563,7 @@ private:
         const std::string file = windowIconFile(assetDir);
         const SurfacePtr icon(file.empty() ? nullptr : IMG_Load(file.c_str()));
         if (!icon) {
-            engine_.log("window: no icon beside the asset folder " + assetDir);
+            engine_.note("window: no icon beside the asset folder " + assetDir);
             return;
         }
         SDL_SetWindowIcon(window_.get(), icon.get());

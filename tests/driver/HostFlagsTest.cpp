@@ -47,7 +47,12 @@ TEST_F(HostFlags, HelpNamesEveryOptionAsTheReadmeDoes) {
     const std::regex readmeRow(R"(\| `(--[^`]+)` \| (.+) \|)");
     std::istringstream r(readFile(ZUVA_README));
     for (std::string l; std::getline(r, l);)
-        if (std::smatch m; std::regex_match(l, m, readmeRow)) fromReadme.emplace_back(m[1], m[2]);
+        if (std::smatch m; std::regex_match(l, m, readmeRow)) {
+            // A table cell writes a bar as \|.
+            std::string option = m[1];
+            for (size_t at; (at = option.find("\\|")) != std::string::npos;) option.erase(at, 1);
+            fromReadme.emplace_back(option, m[2]);
+        }
     EXPECT_EQ(fromHelp, fromReadme);
     for (const char* option : {"--fullscreen", "--windowed WxH", "--mute", "--assets DIR", "--headless", "--script FILE",
                                "--autoplay [SECONDS]", "--trace FILE", "--seed N", "--help", "--version"})
@@ -68,6 +73,11 @@ TEST_F(HostFlags, ABadFlagOrValueIsNamedOnOneLineWithTheUsage) {
         {"--assets", "zuva: --assets needs a folder"},
         {"--assets empty", "zuva: --assets: 'empty' is not an asset folder (it has no CREDITS file)"},
         {"--assets nowhere --mute", "zuva: --assets: 'nowhere' is not an asset folder (it has no CREDITS file)"},
+        {"--music-volume 101", "zuva: --music-volume: 101 is not from 0 to 100"},
+        {"--voice-volume", "zuva: --voice-volume needs a number from 0 to 100"},
+        {"--instructions maybe", "zuva: --instructions: 'maybe' is not yes or no"},
+        {"--kiosk --windowed 800x600", "zuva: --kiosk and --windowed do not go together"},
+        {"--autoplay --kiosk", "zuva: --autoplay has no window: use --size WxH"},
     };
     for (const auto& [args, line] : cases) {
         const Result r = run(ZUVA_EXE, args);
@@ -92,6 +102,21 @@ TEST_F(HostFlags, WithoutItsAssetsTheGameNamesEveryPlaceAndStops) {
             EXPECT_NE(r.err.find((dir / place).string() + "\n"), std::string::npos) << place << " in " << r.err;
         EXPECT_NE(r.err.find("--assets DIR"), std::string::npos);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A parent's terminal hears what a user must know, and nothing of the advertising bridge, which
+// shows nothing on the desktop; a developer asks for the rest with --verbose.
+TEST_F(HostFlags, TheTerminalSaysNothingOfAdvertisingUnlessVerbose) {
+    const Result quiet = run(ZUVA_EXE, "--autoplay 1");
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    const Result verbose = run(ZUVA_EXE, "--autoplay 1 --verbose");
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("zuva: ads: no advertising in this build"), std::string::npos) << verbose.err;
 }
 
 }  // namespace

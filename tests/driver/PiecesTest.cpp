@@ -196,7 +196,7 @@ TEST_F(TraceTest, SoundsAdsAndHostCallsAreLines) {
               "{\"t\":1.250,\"ev\":\"ad\",\"kind\":\"banner\"}\n"
               "{\"t\":1.250,\"ev\":\"host\",\"class\":\"com/zuva/zuva/AppActivity\",\"method\":\"nothing\",\"arg\":null,\"found\":false}\n"
               "{\"t\":1.250,\"ev\":\"host\",\"class\":\"com/zuva/zuva/AppActivity\",\"method\":\"callShare\",\"arg\":\"/HomeScreen.png\",\"found\":true}\n");
-    // A parent reading the log is told plainly that no ad is ever shown.
+    // The log (the trace, and the terminal with --verbose) says plainly that no ad is ever shown.
     std::vector<std::string> adLines;
     for (const std::string& l : h.logs)
         if (l.rfind("ads:", 0) == 0) adLines.push_back(l);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace drv {
@@ -27,6 +28,10 @@ struct Invocation {
     std::string screenshots;      // empty: none
     long long monkeyEvents = 0;   // --monkey N: 0 when not asked for
     int monkeyActivity = 0;       // --in-activity K: 0 when the monkey roams
+    bool kiosk = false;
+    bool verbose = false;         // the developer's lines on the terminal too
+    // Settings given as options, key and value as in the settings file; they win over it.
+    std::vector<std::pair<std::string, std::string>> settings;
 };
 
 struct ParsedCommandLine {

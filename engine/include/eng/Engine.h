@@ -110,7 +110,14 @@ public:
     void reportMissing(const std::string& file, const std::string& why);
     const std::set<std::string>& missingAssets() const { return missing_; }
 
+    // A line a user must read (a failure, a setting ignored, where a share went): to the log
+    // sink, or the terminal.
     void log(const std::string& line);
+    // A developer's note (the renderer chosen, the advertising bridge): to the trace always, to
+    // the terminal only when verbose.
+    void note(const std::string& line);
+    void setVerbose(bool verbose) { verbose_ = verbose; }
+    bool verbose() const { return verbose_; }
 
     // --- input --------------------------------------------------------------------------------
     // Queued and delivered at the start of the next frame, in order.
@@ -144,6 +151,7 @@ private:
     EngineObserver defaultObserver_;
     EngineObserver* observer_ = &defaultObserver_;
     LogSink* logSink_ = nullptr;
+    bool verbose_ = false;
     Director director_;
     std::unique_ptr<Internals> internals_;
     TextureCache textures_;

@@ -28,9 +28,16 @@ struct Options {
     int width = 1280;           // window (or surface) size in pixels
     int height = 720;
     bool fullscreen = false;
+    // Kept in the game: full screen, the keyboard grabbed, closing refused; left only by the
+    // parent's gesture (Escape or Ctrl+Alt+Q held for 3 s, counted down on the screen).
+    bool kiosk = false;
     std::string assetDir;       // empty: found as findAssetDir() says
     bool audio = true;          // false: the engine's silent audio, no mixer
     bool mute = false;          // the mixer plays everything at volume 0; the game is not told
+    // A parent's volumes, 0 to 100, over what the game asks; the game is not told either.
+    int musicVolume = 100;
+    int voiceVolume = 100;
+    int effectVolume = 100;
     std::string writableDir;    // empty: the user's data folder (userDataDir())
     // A window someone is to see: refused (before any window is made) when SDL can only offer
     // its offscreen or dummy video driver. Tests of the window loop leave it off.

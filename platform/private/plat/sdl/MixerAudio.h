@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     // read back) as if it were heard.
     void setMuted(bool muted);
     bool muted() const { return muted_; }
+    // A parent's volumes, 0 to 1, over what the game asks: the music's, the voices' (the files
+    // the pack's voices.txt lists) and every other sound's.
+    void setLevels(float music, float voices, float effects);
 
     // Whether the play with this id is still sounding.
     bool isPlaying(unsigned id) const;
@@ -64,6 +68,8 @@ private:
     bool open_ = false;
     bool muted_ = false;
     float volume_ = 1;
+    float musicLevel_ = 1, voiceLevel_ = 1, effectLevel_ = 1;
+    std::set<std::string> voices_;
     unsigned lastId_ = 0;
     MusicPtr music_;
     std::string musicFile_;

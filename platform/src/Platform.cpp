@@ -188,6 +188,7 @@ public:
         surface_.reset();
         window_.reset();
         SDL_Quit();
+        if (options_.writableDir.empty()) removeGameFolder(engine_.writablePath());
     }
 
     bool setUp(std::string* error) {
@@ -316,7 +317,8 @@ public:
             }
         }
         // The data folder is only named here; it is made when something is first saved in it.
-        const std::string data = options_.writableDir.empty() ? userDataDir() : options_.writableDir;
+        // In the user's data folder, a folder of this game's own, gone when it ends.
+        const std::string data = options_.writableDir.empty() ? gameFolderIn(userDataDir()) : options_.writableDir;
         engine_.setWritablePath(data);
         if (data.empty()) engine_.log("files: no writable folder (neither XDG_DATA_HOME nor HOME is set)");
         return true;

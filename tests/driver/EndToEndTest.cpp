@@ -103,7 +103,9 @@ TEST_F(EndToEnd, TheHomeScreenItsButtonsAndTheWayRound) {
                   R"({"t":19.083,"ev":"resume"})",
                   R"({"t":19.083,"ev":"volume","value":0.3})",
               }));
-    EXPECT_TRUE(fs::exists(dir / "Zuva" / "zuva" / "HomeScreen.png"));  // the share picture, in the user's data folder
+    // The capture was the game's own, in a folder of its own in the user's data folder, which
+    // went with the game; only the share's copy stays.
+    EXPECT_FALSE(fs::exists(dir / "Zuva")) << o.err;
     // and its dated copy in the Zuva folder of the user's Pictures folder, named in the log
     ASSERT_TRUE(fs::is_directory(dir / "Pictures" / "Zuva"));
     const fs::path copy = fs::directory_iterator(dir / "Pictures" / "Zuva")->path();

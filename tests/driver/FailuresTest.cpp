@@ -106,16 +106,16 @@ TEST_F(Failures, AWindowEndsPromptlyOnSigterm) {
     EXPECT_LT(ms, 5000) << "SIGTERM took " << ms << " ms to end the window";
 }
 
-// The share's picture on a full disk: no capture claimed, no share call, the reason in the log.
+// The share's picture where it cannot be written (the data folder is a file): no capture
+// claimed, no share call, the reason in the log.
 TEST_F(Failures, AShareWhosePictureCannotBeWrittenIsSkipped) {
-    fs::create_directories(dir / "Zuva" / "zuva");
-    fs::create_symlink("/dev/full", dir / "Zuva" / "zuva" / "HomeScreen.png");
+    std::ofstream(dir / "Zuva") << "not a folder";
     const Outcome o = zuva("--headless --script s.txt --trace trace.jsonl --seed 1", "wait 4\ntap 728 200\nwait 2.5\n");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     const std::string trace = readFile(dir / "trace.jsonl");
     EXPECT_EQ(trace.find("\"ev\":\"capture\""), std::string::npos) << trace;
     EXPECT_EQ(trace.find("callShare"), std::string::npos) << trace;
-    EXPECT_NE(o.err.find("HomeScreen.png (No space left on device)"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("HomeScreen.png (Not a directory)"), std::string::npos) << o.err;
 }
 
 // The baked pack as the program finds it: ZUVA_ASSETS, else the build's folder beside it.

@@ -91,6 +91,57 @@ TEST_F(PlatformTest, TheShareSavesADatedPictureInTheUsersPicturesFolder) {
     EXPECT_FALSE(h_.engine.host().findStaticMethod("org/other/Activity", "callShare", "(Ljava/lang/String;)V"));
 }
 
+// A share onto a disk that fills part way leaves nothing in the folder, and says why.
+TEST_F(PlatformTest, AShareOntoAFullDiskLeavesNoFileAndSaysWhy) {
+    if (::geteuid() != 0 || std::system("command -v mount > /dev/null") != 0) GTEST_SKIP() << "needs root to mount";
+    const fs::path home = dir / "home", pictures = home / "Pictures";
+    fs::create_directories(pictures);
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + pictures.string() + "' 2> /dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    // 300 kB that do not compress: as large as a real capture, far more than the disk holds.
+    fs::create_directories(dir / "data");
+    std::string picture(300'000, '\0');
+    uint32_t x = 1;
+    for (char& c : picture) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+    std::ofstream(dir / "data" / "HomeScreen.png", std::ios::binary) << picture;
+    auto share = h_.engine.host().findStaticMethod("com/zuva/zuva/AppActivity", "callShare", "(Ljava/lang/String;)V");
+    share("/HomeScreen.png");
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(pictures)) left.push_back(e.path().string());
+    std::system(("umount '" + pictures.string() + "'").c_str());
+    EXPECT_EQ(left, std::vector<std::string>{(pictures / "Zuva").string()});  // the folder, empty
+    EXPECT_EQ(logsWith("share: could not save the picture in " + (pictures / "Zuva").string() +
+                       " (No space left on device); it is " + (dir / "data" / "HomeScreen.png").string()),
+              1);
+}
+
+// Each game writes its capture in a folder of its own, so two games at once never hand over
+// each other's picture; the folder goes when the game ends, and with it the data folders it made.
+TEST(UserDirs, EachGameHasAFolderOfItsOwnThatGoesWithIt) {
+    const fs::path data = fs::temp_directory_path() / ("zuva-gamefolder-" + std::to_string(::getpid())) / "Zuva" / "zuva";
+    const std::string one = plat::gameFolderIn(data.string() + "/"), two = plat::gameFolderIn(data.string());
+    EXPECT_NE(one, two);
+    for (const std::string& f : {one, two}) {
+        EXPECT_EQ(fs::path(f).parent_path().parent_path(), data) << f;
+        EXPECT_FALSE(fs::exists(f)) << f;  // made only when something is saved in it
+    }
+    EXPECT_EQ(plat::gameFolderIn(""), "");
+    fs::create_directories(one);
+    fs::create_directories(two);
+    std::ofstream(one + "HomeScreen.png") << "one";
+    std::ofstream(two + "HomeScreen.png") << "two";
+    plat::removeGameFolder(one);
+    EXPECT_FALSE(fs::exists(one));
+    EXPECT_TRUE(fs::exists(two + "HomeScreen.png"));  // the other game's, still playing
+    plat::removeGameFolder(data.string());             // not a game's folder: left alone
+    EXPECT_TRUE(fs::exists(two + "HomeScreen.png"));
+    plat::removeGameFolder(two);
+    EXPECT_FALSE(fs::exists(data.parent_path()));
+    fs::remove_all(data.parent_path().parent_path());
+}
+
 TEST(UserDirs, TheDataFolderFollowsXdgAndIsNotMade) {
     ::setenv("HOME", "/home/kid", 1);
     ::unsetenv("XDG_DATA_HOME");

@@ -33,6 +33,14 @@ private:
 // The game's data folder: $XDG_DATA_HOME (else ~/.local/share) and Zuva/zuva/; empty without
 // either variable.
 std::string userDataDir();
+// A folder of this game's own in the data folder `dataDir` (named after the process and a random
+// draw; not made here): the capture the share hands over is written there, so two games of one
+// user never write the one picture and each shares its own. Empty when `dataDir` is.
+std::string gameFolderIn(const std::string& dataDir);
+// Takes away such a folder and what is in it, as the game ends (nothing of a session is kept),
+// and the data folders above it when that leaves them empty. A folder gameFolderIn() did not
+// name is left alone.
+void removeGameFolder(const std::string& folder);
 // What the game may forget: $XDG_CACHE_HOME (else ~/.cache) and zuva/; empty without either.
 std::string userCacheDir();
 // XDG_PICTURES_DIR from user-dirs.dirs in $XDG_CONFIG_HOME (else ~/.config), else ~/Pictures;

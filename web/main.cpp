@@ -18,6 +18,8 @@
 
 #include "Browser.h"
 #include "app/AppDelegate.h"
+#include "app/Globals.h"
+#include "drv/Settings.h"
 #include "drv/Script.h"
 #include "drv/Session.h"
 #include "drv/Trace.h"
@@ -124,7 +126,21 @@ int main() {
     // console, for the browser's figures.
     if (!driven && query("framelog") == "1") setenv("ZUVA_FRAME_LOG", "/dev/stdout", 1);
 
+    // A parent's settings are the address's query, with the keys of the desktop's settings file
+    // (`?music-volume=40&instructions=no`); a bad one is named on the console and ignored.
+    drv::Settings settings;
+    for (const std::string& key : drv::settingKeys()) {
+        const std::string value = query(key.c_str());
+        if (value.empty()) continue;
+        if (std::string why = drv::applySetting(settings, key, value); !why.empty())
+            std::fprintf(stderr, "zuva: settings: the address's %s; ignored\n", why.c_str());
+    }
+    SpokenInstructions = settings.instructions;
+
     plat::Options opt;
+    opt.musicVolume = settings.musicVolume;
+    opt.voiceVolume = settings.voiceVolume;
+    opt.effectVolume = settings.effectVolume;
     const eng::Size size = pageSize();
     opt.width = static_cast<int>(size.width);
     opt.height = static_cast<int>(size.height);
@@ -141,6 +157,12 @@ int main() {
     engine.setHost(std::make_unique<plat::web::BrowserHost>(engine));
 
     if (!driven) {
+        // A page may only go full screen on the child's own touch: the first one asks for it.
+        if (settings.fullscreen || settings.kiosk) {
+            EmscriptenFullscreenStrategy strategy{};
+            strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_STRETCH;
+            emscripten_request_fullscreen_strategy("#canvas", EM_TRUE, &strategy);
+        }
         plat::web::runGame(engine, *game->platform, game->app);
         return 0;
     }

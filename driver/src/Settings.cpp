@@ -129,6 +129,12 @@ std::vector<std::string> settingsFiles() {
     return files;
 }
 
+std::vector<std::string> settingKeys() {
+    std::vector<std::string> keys;
+    for (const Key& k : kKeys) keys.push_back(k.name);
+    return keys;
+}
+
 std::string settingsHelp() {
     std::string out;
     for (const Key& k : kKeys) {

@@ -35,6 +35,9 @@ Settings loadSettings(const std::vector<std::string>& files,
 // ~/.config when XDG_CONFIG_HOME is not set).
 std::vector<std::string> settingsFiles();
 
+// Every key, in the order of the help.
+std::vector<std::string> settingKeys();
+
 // The keys, for the help: "  fullscreen = yes|no ..." lines.
 std::string settingsHelp();
 

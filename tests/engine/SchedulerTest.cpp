@@ -44,6 +44,24 @@ TEST(Scheduler, RepeatingReplacingCancellingAndDyingWithTheNode) {
     EXPECT_EQ(h.engine.counts().schedules, 0u);
 }
 
+// A long frame (the window held still for half a second, say) fires a repeating schedule once,
+// not once for every beat it missed, and the next beat comes a whole interval after that frame.
+TEST(Scheduler, AfterOneLongFrameARepeatingScheduleFiresOnceAndKeepsItsBeat) {
+    test::Harness h;
+    auto* layer = h.launch(Layer::create());
+    std::vector<double> fired;
+    layer->schedule([&] { fired.push_back(h.engine.gameTime()); }, 0.1, "beat");
+    const double t0 = h.engine.gameTime();
+    h.engine.stepFrame(0.5);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_NEAR(fired[0], t0 + 0.5, 1e-9);
+    h.advanceTo(t0 + 0.58);
+    EXPECT_EQ(fired.size(), 1u);
+    h.advanceTo(t0 + 0.81);
+    ASSERT_EQ(fired.size(), 4u);
+    for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(fired[i], t0 + 0.5 + 0.1 * double(i), 1.0 / 60 + 1e-9) << i;
+}
+
 TEST(Scheduler, PauseStopsTheGameClockAndResumeContinues) {
     test::Harness h;
     auto* layer = h.launch(Layer::create());

@@ -1,6 +1,8 @@
 // Activity 11: the silhouette, the three pieces, and drops that are right, wrong or beside it.
 
 #include <set>
+#include <stdexcept>
+#include <string>
 
 #include "activities/View11_JigsawFindObject.h"
 #include "frame/ActivityFrame.h"
@@ -18,7 +20,7 @@ protected:
         h.loader->width = 170;
         h.loader->height = 180;
         h.show(View11_JigsawFindObject::scene());
-        collect();
+        ASSERT_NO_FATAL_FAILURE(collect());
     }
     // The silhouette is the first object picture of the round, the pieces the next three.
     void collect() {
@@ -30,12 +32,16 @@ protected:
         silhouette = found[0];
         pieces.assign(found.begin() + 1, found.end());
     }
-    int asked() const { return numberIn(silhouette->getFileName()); }
-    eng::Sprite& piece(int i) { return *pieces[size_t(i)]; }
+    // A round the activity got wrong fails the case that looks at it, not the whole binary.
+    int asked() const { return numberIn(must(silhouette).getFileName()); }
+    eng::Sprite& piece(int i) {
+        if (i < 0 || size_t(i) >= pieces.size()) throw std::out_of_range("no piece " + std::to_string(i));
+        return must(pieces[size_t(i)]);
+    }
     int rightPiece() {
         for (int i = 0; i < 3; ++i)
             if (piece(i).getTag() == asked()) return i;
-        return -1;
+        throw std::runtime_error("no piece shows the object asked");
     }
     int wrongPiece() { return (rightPiece() + 1) % 3; }
     // Grabs piece i halfway up, moves it to `to` (layer coordinates) and lets go there.
@@ -53,7 +59,7 @@ protected:
 };
 
 TEST_F(View11Test, ABlackSilhouetteAboveThreeDifferentPiecesInTheThreeSlots) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     h.frame();  // the instant tint runs in the first frame
     EXPECT_EQ(silhouette->getColor(), eng::Color3B::black());
     EXPECT_EQ(silhouette->getTag(), asked());
@@ -80,7 +86,7 @@ TEST_F(View11Test, TheDrawsUseObjectsZeroToTwentyThreeAndEverySlotForTheRightPie
     std::set<int> objects;
     std::set<float> rightSlots;
     for (int r = 0; r < 300; ++r) {
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         for (int i = 0; i < 3; ++i) objects.insert(piece(i).getTag());
         rightSlots.insert(piece(rightPiece()).getPositionX());
     }
@@ -91,7 +97,7 @@ TEST_F(View11Test, TheDrawsUseObjectsZeroToTwentyThreeAndEverySlotForTheRightPie
 }
 
 TEST_F(View11Test, TheRightPieceOnTheSilhouetteSpeaksPraisesAndMovesOn) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     h.advance(0.5);
     const int right = rightPiece();
     drag(right, {501, 450});
@@ -116,7 +122,7 @@ TEST_F(View11Test, TheRightPieceOnTheSilhouetteSpeaksPraisesAndMovesOn) {
 }
 
 TEST_F(View11Test, AfterTheRightDropTheOthersStillMoveAndTheSolvedPieceIsOutOfReach) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int right = rightPiece();
     const eng::Vec2 solvedSlot = piece(right).getPosition();
     drag(right, {501, 450});
@@ -141,7 +147,7 @@ class View11MissTest : public View11Test, public ::testing::WithParamInterface<D
 
 // Each glides back to its slot in 0.3 s, in silence, and the round goes on.
 TEST_P(View11MissTest, GlidesBackSilently) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int i = GetParam().rightPiece ? rightPiece() : wrongPiece();
     const eng::Vec2 home = piece(i).getPosition();
     drag(i, GetParam().at);
@@ -164,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, View11MissTest,
 // A piece caught again while it glides home follows the finger, and its drop is judged
 // where the finger lets go.
 TEST_F(View11Test, APieceCaughtOnItsWayBackFollowsTheFinger) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const int i = rightPiece();
     drag(i, {200, 600});
     h.advance(0.1);
@@ -181,12 +187,12 @@ TEST_F(View11Test, APieceCaughtOnItsWayBackFollowsTheFinger) {
 // The round a right drop brings fades in for a second; a piece grabbed 0.1 s into it follows
 // the finger at once, and its drop is judged.
 TEST_F(View11Test, ADragStartedEarlyInTheRoundARightDropBroughtFollowsTheFinger) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     drag(rightPiece(), {501, 450});
     while (rounds("View11_JigsawFindObject") < 2 && h.engine.gameTime() < 5) h.frame();
     ASSERT_EQ(rounds("View11_JigsawFindObject"), 2);
     const double born = h.engine.gameTime();
-    collect();
+    ASSERT_NO_FATAL_FAILURE(collect());
     h.advanceTo(born + 0.1);
     ASSERT_TRUE(h.engine.director().isInTransition());
     const int i = rightPiece();
@@ -204,13 +210,13 @@ TEST_F(View11Test, ADragStartedEarlyInTheRoundARightDropBroughtFollowsTheFinger)
 }
 
 TEST_F(View11Test, APieceWhoseBoxJustTouchesTheSilhouetteCountsAsOnIt) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     drag(rightPiece(), {501, 502 - kPieceHeight});
     EXPECT_EQ(count(numbered("V1_Vocal_%d.mp3", asked())), 1);
 }
 
 TEST_F(View11Test, APieceGrabbedOffCentreStandsOnTheFingerAtTheFirstMove) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const eng::Vec2 grab = onScreen(piece(1).getPosition() + eng::Vec2{40, 100});
     h.down(grab.x, grab.y);
     const eng::Vec2 to = onScreen({400, 420});
@@ -220,7 +226,7 @@ TEST_F(View11Test, APieceGrabbedOffCentreStandsOnTheFingerAtTheFirstMove) {
 }
 
 TEST_F(View11Test, ATouchThatBeginsOnEmptySpaceDragsNothing) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::vector<eng::Vec2> homes;
     for (int i = 0; i < 3; ++i) homes.push_back(piece(i).getPosition());
     const eng::Vec2 empty = onScreen({120, 300});

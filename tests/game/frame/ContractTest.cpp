@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Harness.h"
 #include "eng/Layer.h"
 #include "frame/Feedback.h"
@@ -24,6 +26,29 @@ TEST(FrameContractDeathTest, AKeyOutsideTheKeyboard) {
             "contract broken: Keyboard::key\\(k\\) with k outside the keyboard")
             << key;
     }
+}
+
+// The moves a round asks for name a key or choice it has; any other is the activity's own fault.
+TEST(FrameContractDeathTest, AnAnswerOutsideTheChoices) {
+    for (const int key : {-1, 26}) {
+        EXPECT_DEATH(
+            {
+                Harness h;
+                auto layer = eng::Layer::create();
+                const Keyboard keys = Keyboard::letters(*layer, false);
+                (void)keys.answer(key);
+            },
+            "contract broken: Keyboard::answer\\(key\\) with a key outside the keyboard")
+            << key;
+    }
+    EXPECT_DEATH(
+        {
+            Harness h;
+            auto layer = eng::Layer::create();
+            const std::vector<const eng::Node*> three(3, layer.get());
+            (void)tapOneOf(three, 3);
+        },
+        "contract broken: tapOneOf: the right choice is not among the choices");
 }
 
 TEST(FrameContractDeathTest, TheNextRoundWithoutAFactory) {

@@ -11,18 +11,25 @@ namespace drv {
 
 namespace {
 
-bool parseSize(const std::string& s, int& w, int& h) {
+// The sides a window or picture may have, in pixels.
+constexpr long kMinSide = 16;
+constexpr long kMaxSide = 16384;
+
+enum class SizeText { Size, OutOfRange, NotASize };
+
+// A size written WxH, both sides in range; w and h are set only then.
+SizeText parseSize(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
+    if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return SizeText::NotASize;
     char* end = nullptr;
     const long a = std::strtol(s.c_str(), &end, 10);
-    if (end != s.c_str() + x) return false;
+    if (end != s.c_str() + x) return SizeText::NotASize;
     const long b = std::strtol(s.c_str() + x + 1, &end, 10);
-    if (*end != '\0') return false;
-    if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+    if (*end != '\0') return SizeText::NotASize;
+    if (a < kMinSide || b < kMinSide || a > kMaxSide || b > kMaxSide) return SizeText::OutOfRange;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
-    return true;
+    return SizeText::Size;
 }
 
 bool isNumber(const std::string& s) {
@@ -177,7 +184,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             inv.settings.emplace_back(a.substr(2), v);
         } else if (a == "--windowed" || a == "--size") {
             if (!value(v)) return fail(a + " needs a size WxH");
-            if (!parseSize(v, inv.width, inv.height)) return fail(a + ": '" + v + "' is not a size WxH");
+            switch (parseSize(v, inv.width, inv.height)) {
+                case SizeText::Size: break;
+                case SizeText::NotASize: return fail(a + ": '" + v + "' is not a size WxH");
+                case SizeText::OutOfRange:
+                    return fail(a + ": '" + v + "' is out of range: width and height must be from " +
+                                std::to_string(kMinSide) + " to " + std::to_string(kMaxSide));
+            }
             (a == "--windowed" ? windowed : sized) = true;
         } else if (a == "--assets") {
             if (!value(inv.assets)) return fail("--assets needs a folder");

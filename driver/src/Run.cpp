@@ -73,10 +73,11 @@ public:
 
     // Null error on success.
     // `window`: played in a real window at the display's pace, drawn and shown frame by frame
-    // (the window benchmarks read its frame log); otherwise headless. `picturesDir`: where the
-    // share saves its pictures; empty for the user's Pictures folder.
+    // (the window benchmarks read its frame log); otherwise headless. `scratchDir`: where the
+    // game keeps all it writes (the home screen's picture and the share's copies of it); empty
+    // for the user's data and Pictures folders.
     std::string setUp(const Invocation& inv, eng::Application& app, bool window = false,
-                      const std::string& picturesDir = {}) {
+                      const std::string& scratchDir = {}) {
         engine_ = std::make_unique<eng::Engine>();
         engine_->setVerbose(inv.verbose);
         if (inv.seed) engine_->setRandom(std::make_unique<eng::Random>(*inv.seed));
@@ -85,6 +86,7 @@ public:
         opt.width = inv.width;
         opt.height = inv.height;
         opt.assetDir = inv.assets;
+        opt.writableDir = scratchDir;
         opt.audio = false;  // no device: the tracing audio hands out the ids
         std::string error;
         platform_ = plat::Platform::create(*engine_, opt, &error);
@@ -92,7 +94,7 @@ public:
         if (!window) platform_->setFrameDrawing(false);
         engine_->setAudio(std::make_unique<TracingAudio>(trace_));
         engine_->setAds(std::make_unique<TracingAds>(trace_, eng::makeLoggingAds(*engine_)));
-        engine_->setHost(std::make_unique<TracingHost>(trace_, std::make_unique<plat::DesktopHost>(*engine_, picturesDir)));
+        engine_->setHost(std::make_unique<TracingHost>(trace_, std::make_unique<plat::DesktopHost>(*engine_, scratchDir)));
         engine_->setObserver(&observer_);
         plat::Platform* p = platform_.get();
         session_ = std::make_unique<Session>(*engine_, app, trace_, [p](const std::string& path, std::string* why) {
@@ -138,14 +140,14 @@ std::string traceFailure(const Invocation& inv, const Trace& trace) {
 
 // Opens the trace, sets the game up and launches it, then hands it to `body`.
 int drive(const Invocation& inv, eng::Application& app,
-          const std::function<int(DrivenGame&)>& body, bool window = false, const std::string& picturesDir = {}) {
+          const std::function<int(DrivenGame&)>& body, bool window = false, const std::string& scratchDir = {}) {
     TraceFile traceFile;
     if (!traceFile.open(inv.trace)) {
         say("cannot write the trace " + inv.trace + ": " + std::strerror(errno));
         return 2;
     }
     DrivenGame game(traceFile.out);
-    if (std::string error = game.setUp(inv, app, window, picturesDir); !error.empty()) {
+    if (std::string error = game.setUp(inv, app, window, scratchDir); !error.empty()) {
         say(error);
         return 1;
     }
@@ -224,9 +226,10 @@ int runMonkey(Invocation inv, eng::Application& app) {
     options.events = inv.monkeyEvents;
     options.seed = *inv.seed;
     options.activity = inv.monkeyActivity;
-    // The monkey presses the share button hundreds of times a run: its pictures go to a scratch
-    // folder that goes with the run, not into the user's Pictures. The share is still made and
-    // saved in full, so its path is exercised as a child gets it.
+    // The monkey presses the share button hundreds of times a run: the home screen's picture
+    // and its shares go to a scratch folder that goes with the run, not into the user's data
+    // and Pictures folders. The share is still made and saved in full, so its path is
+    // exercised as a child gets it.
     std::string scratch = (std::filesystem::temp_directory_path() / "zuva-monkey-shares-XXXXXX").string();
     if (!::mkdtemp(scratch.data())) {
         say("cannot make a scratch folder for the monkey's shares in " +
@@ -342,9 +345,10 @@ int runMain(int argc, char** argv, eng::Application& app, const SettingsHook& to
         const plat::AssetSearch found = plat::findAssetDir(plat::executablePath(argv0));
         if (found.dir.empty()) {
             say("no asset folder found (the folder of the game's pictures and sounds, with its CREDITS file);");
-            say("looked in:");
+            say(found.fromEnvironment ? "looked only in the folder ZUVA_ASSETS names:" : "looked in:");
             for (const std::string& place : found.places) std::fprintf(stderr, "  %s\n", place.c_str());
-            say("reinstall the game, or name the folder with --assets DIR");
+            say(found.fromEnvironment ? "set ZUVA_ASSETS to the asset folder or unset it, or name the folder with --assets DIR"
+                                      : "reinstall the game, or name the folder with --assets DIR");
             return 1;
         }
         inv.assets = found.dir;

@@ -32,6 +32,7 @@ AssetSearch findAssetDir(const std::string& exePath) {
     };
     // A folder named in the environment is the one asked for: nothing else is tried.
     if (const char* env = std::getenv("ZUVA_ASSETS"); env && *env) {
+        search.fromEnvironment = true;
         tryPlace(env);
         return search;
     }

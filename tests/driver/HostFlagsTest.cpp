@@ -27,8 +27,10 @@ class HostFlags : public ScratchFolder {
 protected:
     HostFlags() : ScratchFolder("zuva-flags") {}
 
-    Result run(const std::string& exe, const std::string& args) {
-        const std::string cmd = "cd '" + dir.string() + "' && env -u ZUVA_ASSETS '" + exe + "' " + args + " > out.txt 2> err.txt";
+    // `env` is put in the program's environment (VAR=value ...), where ZUVA_ASSETS is unset.
+    Result run(const std::string& exe, const std::string& args, const std::string& env = "") {
+        const std::string cmd = "cd '" + dir.string() + "' && env -u ZUVA_ASSETS " + env + " '" + exe + "' " + args +
+                                " > out.txt 2> err.txt";
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "out.txt"), readFile(dir / "err.txt")};
     }
@@ -69,6 +71,8 @@ TEST_F(HostFlags, ABadFlagOrValueIsNamedOnOneLineWithTheUsage) {
     const std::pair<const char*, const char*> cases[] = {
         {"--mutee", "zuva: unknown option '--mutee'"},
         {"--windowed 12x", "zuva: --windowed: '12x' is not a size WxH"},
+        {"--windowed 1x1", "zuva: --windowed: '1x1' is out of range: width and height must be from 16 to 16384"},
+        {"--headless --size 640x16385", "zuva: --size: '640x16385' is out of range: width and height must be from 16 to 16384"},
         {"--windowed", "zuva: --windowed needs a size WxH"},
         {"--assets", "zuva: --assets needs a folder"},
         {"--assets empty", "zuva: --assets: 'empty' is not an asset folder (it has no CREDITS file)"},
@@ -102,6 +106,16 @@ TEST_F(HostFlags, WithoutItsAssetsTheGameNamesEveryPlaceAndStops) {
             EXPECT_NE(r.err.find((dir / place).string() + "\n"), std::string::npos) << place << " in " << r.err;
         EXPECT_NE(r.err.find("--assets DIR"), std::string::npos);
     }
+}
+
+// A folder named by the environment is the only place looked in, and the message says so.
+TEST_F(HostFlags, AnAssetFolderNamedByTheEnvironmentThatIsNotOneIsToldAsSuch) {
+    const Result r = run(ZUVA_EXE, "--headless", "ZUVA_ASSETS=/nonexistent");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "zuva: no asset folder found (the folder of the game's pictures and sounds, with its CREDITS file);\n"
+                     "zuva: looked only in the folder ZUVA_ASSETS names:\n"
+                     "  /nonexistent\n"
+                     "zuva: set ZUVA_ASSETS to the asset folder or unset it, or name the folder with --assets DIR\n");
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ TEST_F(Monkey, TheSameSeedReplaysTheRunByteForByte) {
     EXPECT_EQ(figures(a.out), figures(b.out));
     EXPECT_NE(figures(a.out).find("longest input off"), std::string::npos) << a.out;
     EXPECT_NE(a.trace, c.trace);
+    // It pressed the share button, yet wrote nothing into the home it was given: the home
+    // screen's picture and its shares stay in the run's own scratch folder.
+    EXPECT_NE(a.trace.find(R"("ev":"capture","file":"HomeScreen.png")"), std::string::npos);
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        EXPECT_NE(entry.path().parent_path(), dir / "Zuva" / "zuva") << entry.path();
+    EXPECT_FALSE(fs::exists(dir / "Zuva")) << "the monkey wrote into the user's data folder";
 }
 
 }  // namespace

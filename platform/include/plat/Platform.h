@@ -53,6 +53,7 @@ bool isAssetDir(const std::string& dir);
 struct AssetSearch {
     std::string dir;                  // the asset folder; empty when none was found
     std::vector<std::string> places;  // every place looked in, in order
+    bool fromEnvironment = false;     // the one place was $ZUVA_ASSETS
 };
 // The asset folder, with no folder given on the command line: $ZUVA_ASSETS when it is set
 // (and then only it), else the first pack beside the executable: assets/, ../assets/,

@@ -32,17 +32,28 @@ DESTDIR ?=
 install: game
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package, from a scratch copy of the tree (a full build and bake: a few minutes),
-# checked by lintian; `make deb-check` installs it with apt and plays it by the menu's command.
-# Neither runs in `make test`.
-.PHONY: deb deb-check
+# The Debian packages, from a scratch copy of the tree (a full build and bake: a few minutes),
+# checked by lintian; `make deb-check` installs them with apt and plays the game by the menu's
+# command, building them first only when a tracked file is newer than the last build.
+# `make deb-clean` builds them in a fresh chroot from debian/control's Build-Depends alone (the
+# base system is cached in ~/.cache/zuva-deb; docs/install.md). None runs in `make test`.
+.PHONY: deb deb-check deb-clean
+DEB_STAMP := build-deb/.built
 deb:
 	@scripts/install-deps deb
 	@scripts/make-deb build-deb $(JOBS)
+	@touch $(DEB_STAMP)
 
-deb-check: deb
-	@scripts/install-deps test
+$(DEB_STAMP): $(wildcard $(shell git ls-files 2>/dev/null))
+	@$(MAKE) --no-print-directory deb
+
+deb-check: $(DEB_STAMP)
+	@scripts/install-deps deb-check
 	@scripts/check-deb build-deb
+
+deb-clean:
+	@scripts/install-deps deb-clean
+	@scripts/deb-clean build-deb-clean $(JOBS)
 
 build: deps
 	$(CONFIGURE) -DZUVA_BUILD_TESTS=ON -DZUVA_BUILD_BENCH=ON $(CMAKE_ARGS) > /dev/null
@@ -101,7 +112,7 @@ bench: build
 	@scripts/bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_SAN)-clang $(BUILD_TSAN) build-deb $(BUILD_WEB)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_SAN)-clang $(BUILD_TSAN) build-deb build-deb-clean $(BUILD_WEB)
 
 # The browser build (docs/WEB.md). It installs its own tools (scripts/install-deps --web) and
 # builds its libraries once into a cache outside the clone; play and test need neither.

@@ -1,6 +1,6 @@
 # Installing the game under CMAKE_INSTALL_PREFIX: the program in bin/, its baked assets in
 # share/zuva/ (where the program looks for them, relative to itself), the menu entry, the icons,
-# the AppStream metainfo and the manual page.
+# the AppStream metainfo, the manual page and the driver's notes.
 include(GNUInstallDirs)
 
 # The icons are drawn by the baker in the game's own style; the window takes the 128 px one
@@ -29,4 +29,12 @@ endif()
 install(DIRECTORY ${ZUVA_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/com.zuva.zuva.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/com.zuva.zuva.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/desktop/zuva.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/driver.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zuva)
+# The manual page names the folders this install has, so it is written when the prefix is known:
+# at install time, since `cmake --install --prefix` may choose another than the configured one.
+install(CODE "
+  set(ZUVA_ASSET_PATH \"\${CMAKE_INSTALL_PREFIX}/${ZUVA_INSTALL_ASSETDIR}\")
+  set(ZUVA_DOC_PATH \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/doc/zuva\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/desktop/zuva.6\" \"${CMAKE_BINARY_DIR}/man/zuva.6\" @ONLY)
+")
+install(FILES ${CMAKE_BINARY_DIR}/man/zuva.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

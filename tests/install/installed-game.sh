@@ -17,7 +17,7 @@ for f in bin/zuva share/zuva/CREDITS share/zuva/CooperBlackStd.ttf \
          share/applications/com.zuva.zuva.desktop share/metainfo/com.zuva.zuva.metainfo.xml \
          share/icons/hicolor/48x48/apps/zuva.png share/icons/hicolor/128x128/apps/zuva.png \
          share/icons/hicolor/256x256/apps/zuva.png share/icons/hicolor/scalable/apps/zuva.svg \
-         share/man/man6/zuva.6; do
+         share/man/man6/zuva.6 share/doc/zuva/driver.md; do
     [ -s "$root/$f" ] || { echo "not installed: $prefix/$f"; status=1; }
 done
 # The build's asset folder may not be compiled in: the program finds its assets relative to
@@ -44,6 +44,12 @@ for option in $("$root/bin/zuva" --help | sed -n 's/^  \(--[a-z]*\).*/\1/p'); do
     grep -q -F -- "$(echo "$option" | sed 's/-/\\-/g')" "$root/share/man/man6/zuva.6" ||
         { echo "the manual page does not name $option"; status=1; }
 done
+
+# ... and every file and folder of this install it names is there.
+for path in $(grep -o -- "$prefix/[^ ]*" "$root/share/man/man6/zuva.6" | sort -u); do
+    [ -e "$tmp/stage$path" ] || { echo "the manual page names $path, which is not installed"; status=1; }
+done
+grep -q '@' "$root/share/man/man6/zuva.6" && { echo "the manual page has a place left unfilled"; status=1; }
 
 "$HERE/../../scripts/check-installed" "$root/bin/zuva" || status=1
 exit $status

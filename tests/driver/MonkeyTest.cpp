@@ -25,9 +25,10 @@ protected:
         int exitCode = -1;
         std::string out, err, trace;
     };
-    Outcome run(long long events, int seed, const std::string& tag) {
+    // `env` (VAR=value ...) comes after the scratch home's variables, so it wins over them.
+    Outcome run(long long events, int seed, const std::string& tag, const std::string& env = "") {
         const fs::path out = dir / (tag + ".out"), err = dir / (tag + ".err"), trace = dir / (tag + ".jsonl");
-        const std::string cmd = "cd '" + dir.string() + "' && " + homeEnv() + "'" + ZUVA_EXE +
+        const std::string cmd = "cd '" + dir.string() + "' && " + homeEnv() + env + "'" + ZUVA_EXE +
                                 "' --headless --monkey " + std::to_string(events) + " --seed " + std::to_string(seed) +
                                 " --trace '" + trace.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
         const int status = std::system(cmd.c_str());
@@ -46,12 +47,19 @@ TEST_F(Monkey, TheSameSeedReplaysTheRunByteForByte) {
     EXPECT_EQ(figures(a.out), figures(b.out));
     EXPECT_NE(figures(a.out).find("longest input off"), std::string::npos) << a.out;
     EXPECT_NE(a.trace, c.trace);
-    // It pressed the share button, yet wrote nothing into the home it was given: the home
-    // screen's picture and its shares stay in the run's own scratch folder.
-    EXPECT_NE(a.trace.find(R"("ev":"capture","file":"HomeScreen.png")"), std::string::npos);
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        EXPECT_NE(entry.path().parent_path(), dir / "Zuva" / "zuva") << entry.path();
-    EXPECT_FALSE(fs::exists(dir / "Zuva")) << "the monkey wrote into the user's data folder";
+}
+
+// It presses the share button, yet writes nothing into the home it is given: the home screen's
+// picture and the share's copies stay in the run's own scratch folder. A data folder that cannot
+// be made shows it, since the picture is still taken.
+TEST_F(Monkey, KeepsWhatItWritesInItsScratchFolder) {
+    std::ofstream(dir / "blocked") << "a file, so that no folder can be made below it\n";
+    const Outcome o = run(1700, 9, "scratch", "XDG_DATA_HOME='" + (dir / "blocked" / "data").string() + "' ");
+    ASSERT_EQ(o.exitCode, 0) << o.out << o.err.substr(0, 2000);
+    EXPECT_NE(o.trace.find(R"("ev":"capture","file":"HomeScreen.png")"), std::string::npos);
+    EXPECT_NE(o.trace.find(R"("method":"callShare")"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "Zuva"));
+    EXPECT_FALSE(fs::exists(dir / "Pictures"));
 }
 
 }  // namespace

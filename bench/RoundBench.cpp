@@ -55,7 +55,6 @@ public:
         o.assetDir = ZUVA_BENCH_ASSET_DIR;
         std::string error;
         platform_ = plat::Platform::create(engine_, o, &error);
-        platform_->setFrameDrawing(false);
         loader().decodeAhead(way == Way::Ahead);
         // The reference keeps everything it has seen.
         if (way == Way::Warm) engine_.textures().setIdleBudget(size_t{1} << 40);

@@ -35,7 +35,6 @@ struct World {
         auto s = eng::Scene::create();
         scene = s.get();
         engine.director().runWithScene(std::move(s));
-        platform->setFrameDrawing(true);
     }
 };
 
@@ -54,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     label->setPosition({512, 384});
     label->setString(text + "\n" + text);
     world.engine.stepFrame(1.0 / 60);
+    world.platform->present();
     label->removeFromParent();
     world.engine.stepFrame(1.0 / 60);
     return 0;

@@ -183,7 +183,6 @@ int main() {
                                                        if (why) *why = "could not write " + path;
                                                        return false;
                                                    });
-    p->setFrameDrawing(false);
     if (!p->launch(game->app)) {
         std::fprintf(stderr, "zuva: the game did not start\n");
         return 1;

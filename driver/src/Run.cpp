@@ -91,7 +91,6 @@ public:
         std::string error;
         platform_ = plat::Platform::create(*engine_, opt, &error);
         if (!platform_) return error.empty() ? "cannot set up the platform" : error;
-        if (!window) platform_->setFrameDrawing(false);
         engine_->setAudio(std::make_unique<TracingAudio>(trace_));
         engine_->setAds(std::make_unique<TracingAds>(trace_, eng::makeLoggingAds(*engine_)));
         engine_->setHost(std::make_unique<TracingHost>(trace_, std::make_unique<plat::DesktopHost>(*engine_, scratchDir)));

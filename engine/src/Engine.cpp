@@ -234,7 +234,6 @@ void Engine::stepFrame(double dt) {
         internals_->scheduler.updateNodes(dt);
         director_.advanceTransition(dt);
     }
-    if (renderer_ && renderer_->drawsFrames()) director_.drawFrame(*renderer_);
     // Destroying a node can retire others (a scene's last callbacks); empty until nothing is left.
     while (!internals_->graveyard.empty()) {
         std::vector<std::unique_ptr<Node>> dead;

@@ -7,7 +7,7 @@
 namespace plat {
 
 namespace {
-enum Call : uint8_t { PictureCall = 1, TrianglesCall, FillCall, ClearCall, ClipCall, UnclipCall };
+enum CallTag : uint8_t { PictureCall = 1, TrianglesCall, FillCall, ClearCall, ClipCall, UnclipCall };
 
 constexpr uint64_t kOffsetBasis = 14695981039346656037ull;  // FNV-1a's
 // Linear filtering reaches a pixel past a picture's edge, and the renderer rounds its corners
@@ -84,8 +84,27 @@ void FrameDigest::add(const eng::Texture* texture) {
     add(texture->getHeight());
 }
 
+void FrameDigest::replay(eng::Renderer& renderer) const {
+    for (const Call& c : calls_) {
+        switch (c.kind) {
+            case Call::Picture: renderer.drawTexture(*c.texture, c.corners, c.color, c.blend); break;
+            case Call::Triangles:
+                renderer.drawTriangles(c.texture, std::span(vertices_).subspan(c.first, c.count), c.blend);
+                break;
+            case Call::Fill: renderer.fillRect(c.rect, c.color); break;
+            case Call::Clear: renderer.clear(c.color, c.rect); break;
+            case Call::Clip: renderer.pushClip(c.rect); break;
+            case Call::Unclip: renderer.popClip(); break;
+        }
+    }
+}
+
 void FrameDigest::drawTexture(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate,
                               eng::BlendMode blend) {
+    Call& call = calls_.emplace_back(Call::Picture, modulate);
+    call.blend = blend;
+    call.texture = &texture;
+    std::copy(std::begin(corners), std::end(corners), call.corners);
     begin();
     add(PictureCall);
     add(&texture);
@@ -101,6 +120,13 @@ void FrameDigest::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
 
 void FrameDigest::drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
                                 eng::BlendMode blend) {
+    Call call(Call::Triangles);
+    call.blend = blend;
+    call.texture = texture;
+    call.first = vertices_.size();
+    call.count = vertices.size();
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    calls_.push_back(call);
     begin();
     add(TrianglesCall);
     add(texture);
@@ -118,6 +144,8 @@ void FrameDigest::drawTriangles(const eng::Texture* texture, std::span<const eng
 }
 
 void FrameDigest::fillRect(const eng::Rect& rect, eng::Color4B color) {
+    Call& call = calls_.emplace_back(Call::Fill, color);
+    call.rect = rect;
     begin();
     add(FillCall);
     add(rect);
@@ -126,6 +154,8 @@ void FrameDigest::fillRect(const eng::Rect& rect, eng::Color4B color) {
 }
 
 void FrameDigest::clear(eng::Color4B color, const eng::Rect& whole) {
+    Call& call = calls_.emplace_back(Call::Clear, color);
+    call.rect = whole;
     begin();
     add(ClearCall);
     add(whole);
@@ -134,6 +164,7 @@ void FrameDigest::clear(eng::Color4B color, const eng::Rect& whole) {
 }
 
 void FrameDigest::pushClip(const eng::Rect& rect) {
+    calls_.emplace_back(Call::Clip).rect = rect;
     add(ClipCall);
     add(rect);
     // As the renderer clips: to whole pixels, within the clip outside it.
@@ -147,6 +178,7 @@ void FrameDigest::pushClip(const eng::Rect& rect) {
 }
 
 void FrameDigest::popClip() {
+    calls_.emplace_back(Call::Unclip);
     add(UnclipCall);
     if (!clips_.empty()) clips_.pop_back();
 }

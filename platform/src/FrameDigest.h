@@ -11,6 +11,10 @@
 //
 // Pictures count by identity, name and size: a picture's pixels never change once it is drawn
 // (a drawing waits for its decode).
+//
+// It also keeps the calls themselves, so that the frame walked once can be drawn from them
+// (replay), whole or once per damaged rectangle, without walking the scene again. The calls
+// point at the frame's pictures: replay before anything of the scene is freed.
 
 #include <cstdint>
 #include <vector>
@@ -41,6 +45,8 @@ public:
         : pixelsPerUnit_(pixelsPerUnit), width_(outputWidth), height_(outputHeight) {}
 
     uint64_t value() const { return hash_; }
+    // The calls given, in order, to `renderer`.
+    void replay(eng::Renderer& renderer) const;
     // The calls that can show, in drawing order (none without an output size).
     const std::vector<Item>& items() const { return items_; }
     std::vector<Item> takeItems() { return std::move(items_); }
@@ -74,8 +80,23 @@ private:
     void end(float x0, float y0, float x1, float y1);  // in world units
     void widen(eng::Vec2 p, float (&box)[4]) const;
 
+    // One call as given, its vertices (triangles) in `vertices_`.
+    struct Call {
+        enum Kind : uint8_t { Picture, Triangles, Fill, Clear, Clip, Unclip };
+        explicit Call(Kind k, eng::Color4B c = {}) : kind(k), color(c) {}
+        Kind kind;
+        eng::Color4B color;
+        eng::BlendMode blend = eng::BlendMode::Alpha;
+        const eng::Texture* texture = nullptr;
+        eng::Vec2 corners[4] = {};
+        eng::Rect rect = {};
+        size_t first = 0, count = 0;
+    };
+
     eng::Vec2 pixelsPerUnit_;
     int width_, height_;
+    std::vector<Call> calls_;
+    std::vector<eng::Vertex> vertices_;
     uint64_t hash_ = 14695981039346656037ull;  // FNV-1a's offset basis
     uint64_t itemHash_ = 0;
     std::vector<Item> items_;

@@ -177,17 +177,3 @@ TEST(Director, IdlePicturesMakeRoomForASceneBeingMadeOverTheRunningOne) {
     EXPECT_EQ(cache.size(), 4u);
 }
 
-TEST(Director, FramesThatGoNowhereAreNotDrawnButTheGameGoesOn) {
-    test::Harness h;
-    auto* layer = h.launch(createNode<FirstLayer>());
-    auto* s = layer->addChild(Sprite::create("a.png"));
-    s->runAction(act::moveBy(1.0, {100, 0}));
-    h.renderer.framesGoSomewhere = false;
-    h.advance(1.0);
-    EXPECT_TRUE(h.renderer.drawn.empty());
-    EXPECT_TRUE(h.renderer.fills.empty());
-    EXPECT_NEAR(s->getPositionX(), 100, 1e-3);
-    h.renderer.framesGoSomewhere = true;
-    h.frame();
-    EXPECT_EQ(h.renderer.drawn, (std::vector<std::string>{"a.png"}));
-}

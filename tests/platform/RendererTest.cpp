@@ -281,14 +281,14 @@ TEST_F(RendererTest, CaptureSavesThePictureWithItsSizeAndAlpha) {
     EXPECT_TRUE(near(atDesign(60, 60), kRed));
 }
 
-TEST_F(RendererTest, FrameDrawingOffSkipsFramesButNotCaptures) {
+TEST_F(RendererTest, TheStepDrawsNothingButCapturesAndScreenshotsDraw) {
     auto* s = layer()->addChild(eng::Sprite::createWithTexture(solid(kRed, 100, 100)));
     s->setPosition(60, 60);
     draw();
     s->setPosition(600, 600);
-    platform->setFrameDrawing(false);
-    draw();
-    EXPECT_EQ(atDesign(600, 600), kBlack);  // still the old frame
+    h_.engine.stepFrame(test::Harness::kFrame);
+    frame_ = renderer().readOutput();
+    EXPECT_EQ(atDesign(600, 600), kBlack);  // still the old frame: the host draws, not the step
     auto rt = eng::RenderTexture::create(1024, 768);
     ASSERT_TRUE(rt->begin());
     rt->visit(*layer());

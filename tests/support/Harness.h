@@ -110,7 +110,6 @@ public:
         triangles += v.size() / 3;
     }
     void fillRect(const eng::Rect&, eng::Color4B c) override { fills.push_back(c); }
-    bool drawsFrames() const override { return framesGoSomewhere; }
     void pushClip(const eng::Rect&) override { ++clips; }
     void popClip() override { --clips; }
     bool beginCapture(int, int) override { return captureWorks; }
@@ -131,7 +130,6 @@ public:
     size_t triangles = 0;
     int clips = 0;
     bool captureWorks = true;
-    bool framesGoSomewhere = true;
     std::vector<std::string> saved;
 };
 
@@ -169,7 +167,11 @@ public:
     void show(std::unique_ptr<eng::Scene> scene);
     std::string sceneName() const;
 
-    void frame() { engine.stepFrame(kFrame); }
+    // One frame as a window shows it: the engine steps, then the frame is drawn.
+    void frame() {
+        engine.stepFrame(kFrame);
+        if (eng::Renderer* r = engine.renderer()) engine.director().drawFrame(*r);
+    }
     // Advances by whole frames until at least `seconds` more have passed.
     void advance(double seconds);
     void advanceTo(double gameTime);

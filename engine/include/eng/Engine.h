@@ -126,6 +126,9 @@ public:
     void postKey(bool pressed, KeyCode key);
 
     // --- the frame ----------------------------------------------------------------------------
+    // Advances the game by `dt`: input, timers, actions, updates, the fade, then what the frame
+    // retired is freed. It draws nothing: the host draws the frame after it, with
+    // director().drawFrame(), when and where it shows one.
     void stepFrame(double dt);
     // Game time: stops while paused. Real time: every step counts.
     double gameTime() const { return gameTime_; }

@@ -30,9 +30,6 @@ public:
     // How many output pixels one world unit covers across and up: the window stretches the
     // design space, so the two differ on most window shapes (1 and 1 in a capture).
     virtual Vec2 pixelsPerUnit() const { return {1, 1}; }
-    // False while frames go nowhere (a headless run that no screenshot looks at): the engine
-    // then does not walk the scene to draw it at all.
-    virtual bool drawsFrames() const { return true; }
     // The whole output in one colour, clips ignored: what a frame starts from. A GPU clears far
     // cheaper than it fills a quad of the same size.
     virtual void clear(Color4B color, const Rect& whole) { fillRect(whole, color); }

@@ -71,16 +71,17 @@ public:
     // a headless caller that steps the engine itself calls launch() once instead.
     virtual bool launch(eng::Application& app) = 0;
 
-    // The windowed loop: launch(), then the window's events to engine input and the app's
-    // background/foreground hooks, a step of the measured time (at most 0.1 s), a present at
-    // the display's rate. Returns the process exit code when the window closes or the
+    // The windowed loop: launch(), then frame after frame the window's events to engine input
+    // and the app's background/foreground hooks, a step of the measured time (at most 0.1 s),
+    // the frame drawn and presented (only when it differs from the one shown), a wait until
+    // the next frame is due. Returns the process exit code when the window closes or the
     // director ends (1 when the launch failed). Headless: launch() only, returns 0.
     virtual int run(eng::Application& app) = 0;
 
     // For a loop that someone else owns (the browser calls us once a frame): every pending
     // event handled as run() handles it (false once the window was closed); and the current frame
-    // drawn (the running scene and any fade) and shown, for a caller that steps the engine
-    // with frame drawing off.
+    // drawn whole (the running scene and any fade) and shown, for a caller that steps the
+    // engine itself (the engine's step draws nothing).
     virtual bool pollEvents(eng::Application& app) = 0;
     virtual void present() = 0;
     // One frame of the window's own loop for a caller with its own clock (the autoplay played in
@@ -92,9 +93,6 @@ public:
     // one on the screen, as run() does it. No wait: the caller knows when the frame is due.
     virtual void stepAndPresent(double dt) = 0;
 
-    // Headless: when off, frames are not drawn (the scene walk still happens), which makes a
-    // run much faster; captures (render-to-texture) still work.
-    virtual void setFrameDrawing(bool on) = 0;
     // Draws the current frame now (the running scene and any fade) and writes it as a PNG at
     // the window size. False with a log line when it could not be written.
     virtual bool saveScreenshot(const std::string& pngPath) = 0;

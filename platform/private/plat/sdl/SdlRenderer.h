@@ -58,10 +58,6 @@ public:
         lastBlend_ = -1;
     }
 
-    // Frame drawing off: everything outside a capture is skipped.
-    void setFrameDrawing(bool on) { frameDrawing_ = on; }
-    bool drawsFrames() const override { return frameDrawing_; }
-    bool frameDrawing() const { return frameDrawing_; }
     // Every quad through the geometry path (to compare the two paths).
     void setForceGeometry(bool on) { forceGeometry_ = on; }
     // Ends the frame's drawing before the present: a clear still owed is made.
@@ -102,9 +98,12 @@ private:
         float width = 0, height = 0;  // pixels
         float scaleX = 1, scaleY = 1; // pixels per world unit
     };
-    // Nothing is drawn while preparing, nor outside a capture with frame drawing off.
-    bool skipping() const { return preparing_ || (!capturing() && !frameDrawing_); }
+    // Nothing is drawn while preparing.
+    bool skipping() const { return preparing_; }
     bool capturing() const { return captureTexture_ != nullptr; }
+    // The rectangle of a quad given by its corners in pixels (bottom left, bottom right, top
+    // right, top left); true when the quad is that rectangle (axis-aligned, flips included).
+    static bool alignedRect(SDL_FPoint bl, SDL_FPoint br, SDL_FPoint tr, SDL_FPoint tl, SDL_FRect& rect);
     void updateMapping();
     SDL_FPoint toPixel(eng::Vec2 p) const;
     SDL_Texture* sdlTexture(const eng::Texture& texture);
@@ -141,7 +140,6 @@ private:
     std::function<eng::Size()> worldSize_;
     int outputW_ = 0, outputH_ = 0;
     Target target_;
-    bool frameDrawing_ = true;
     bool forceGeometry_ = false;
     SDL_BlendMode premultiplied_;
     bool premultipliedWorks_ = true;

@@ -51,6 +51,7 @@ private:
     void computerArrived() override;
     void touchBegan(eng::Vec2 at) override;
     RoundAnswer answer() const override;
+    std::vector<FocusItem> focusItems() const override { return letterButtons.focusItems(); }
 
     bool busy() const { return background->getNumberOfRunningActions() > 0; }
     float wordStart() const;

@@ -4,7 +4,7 @@
 #include "frame/Feedback.h"
 
 void NumberKeypadRound::buildKeypad() {
-    numberButtons = Keyboard::numbers(*this, !IsComputerCome);
+    numberButtons = Keyboard::numbers(*this, !IsComputerCome, [this] { return busy(); });
     for (int k = 0; k < numberButtons.size(); ++k) numberButtons.key(k).setTag(k + 1);
 }
 

@@ -30,4 +30,5 @@ protected:
 private:
     void touchBegan(eng::Vec2 at) override;
     RoundAnswer answer() const override { return numberButtons.answer(rightNumber() - 1); }
+    std::vector<FocusItem> focusItems() const override { return numberButtons.focusItems(); }
 };

@@ -38,6 +38,7 @@ private:
     void touchBegan(eng::Vec2 at) override;
 
     RoundAnswer answer() const override { return keys.answer(objectPicture->getTag()); }
+    std::vector<FocusItem> focusItems() const override { return keys.focusItems(); }
 
     PictureWordContent content_;
 };

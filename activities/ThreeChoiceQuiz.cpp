@@ -28,6 +28,12 @@ void ThreeChoiceQuiz::buildAnswerButtons() {
     answerButtons[0]->setTag(kRightTag);
 }
 
+std::vector<FocusItem> ThreeChoiceQuiz::focusItems() const {
+    std::vector<FocusItem> items(answerButtons.size());
+    for (size_t i = 0; i < answerButtons.size(); ++i) items[static_cast<size_t>(slotOrder[i])] = {answerButtons[i]};
+    return items;
+}
+
 void ThreeChoiceQuiz::startBlinking() { schedule([this] { RandomEffect(); }, kBlinkEvery, "RandomEffect"); }
 
 void ThreeChoiceQuiz::growButtons() {

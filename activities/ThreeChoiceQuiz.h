@@ -55,6 +55,8 @@ private:
     void touchBegan(eng::Vec2 at) override;
     // The asked button stands first.
     RoundAnswer answer() const override { return tapOneOf(answerButtons, 0); }
+    // The buttons by their slots, left to right.
+    std::vector<FocusItem> focusItems() const override;
     void rightAnswer();
     void wrongAnswer();
 

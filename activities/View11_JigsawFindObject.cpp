@@ -73,6 +73,16 @@ RoundAnswer View11_JigsawFindObject::answer() const {
     return answer;
 }
 
+std::vector<FocusItem> View11_JigsawFindObject::focusItems() const {
+    std::vector<FocusItem> items;
+    for (size_t slot = 0; slot < kSlots.size(); ++slot) {
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (static_cast<size_t>(slotOrder[i]) == slot && pieces[i]->getPosition() != kAway)
+                items.push_back({pieces[i], {silhouette}});
+    }
+    return items;
+}
+
 void View11_JigsawFindObject::touchBegan(eng::Vec2 at) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!pieces[i]->getBoundingBox().containsPoint(at)) continue;

@@ -23,6 +23,8 @@ private:
     void touchMoved(eng::Vec2 at) override;
     void touchEnded(eng::Vec2 at) override;
     RoundAnswer answer() const override;
+    // The pieces by their slots, left to right, each to be put on the silhouette.
+    std::vector<FocusItem> focusItems() const override;
 
     std::vector<int> objectOrder;  // entry 0 is the asked object, 1 and 2 the others
     std::vector<int> slotOrder;    // piece i rests in slot slotOrder[i]

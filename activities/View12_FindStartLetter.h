@@ -21,6 +21,7 @@ private:
     void buildPlayArea() override;
     void touchBegan(eng::Vec2 at) override;
     RoundAnswer answer() const override { return letterButtons.answer(letterIndex); }
+    std::vector<FocusItem> focusItems() const override { return letterButtons.focusItems(); }
 
     int letterIndex = 0;  // the object and the letter of the round
     Keyboard letterButtons;

@@ -128,6 +128,17 @@ RoundAnswer View13_MatchBodyPart::answer() const {
     return answer;
 }
 
+std::vector<FocusItem> View13_MatchBodyPart::focusItems() const {
+    const std::vector<const eng::Node*> places(leftButtons.begin(), leftButtons.end());
+    std::vector<FocusItem> items;
+    for (size_t slot = 0; slot < kRightSlots.size(); ++slot) {
+        for (size_t pair = 0; pair < rightButtons.size(); ++pair)
+            if (static_cast<size_t>(slotOrder[pair]) == slot && rightButtons[pair]->getOpacity() == 255)
+                items.push_back({rightButtons[pair], places});
+    }
+    return items;
+}
+
 void View13_MatchBodyPart::touchBegan(eng::Vec2 at) {
     const auto start = std::find_if(rightButtons.begin(), rightButtons.end(), [at](const eng::Sprite* b) {
         return b->getOpacity() == 255 && b->getBoundingBox().containsPoint(at);

@@ -29,6 +29,9 @@ private:
     void touchMoved(eng::Vec2 at) override;
     void touchEnded(eng::Vec2 at) override;
     RoundAnswer answer() const override;
+    // The right parts not matched yet, top to bottom, each to be drawn to a left part (top
+    // to bottom).
+    std::vector<FocusItem> focusItems() const override;
 
     std::vector<int> pictureOrder;  // entries 0, 1, 2 choose the round's pairs
     std::vector<int> slotOrder;     // entry i is the right-column slot of pair i

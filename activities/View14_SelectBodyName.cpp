@@ -72,6 +72,12 @@ void View14_SelectBodyName::buildPlayArea() {
     }
 }
 
+std::vector<FocusItem> View14_SelectBodyName::focusItems() const {
+    std::vector<FocusItem> items(cards.size());
+    for (size_t i = 0; i < cards.size(); ++i) items[static_cast<size_t>(slotOrder[i])] = {cards[i]};
+    return items;
+}
+
 void View14_SelectBodyName::ViewStart() {
     using namespace eng::act;
     bodyPartPicture->runAction(scaleTo(kGrow, 1));

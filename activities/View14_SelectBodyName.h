@@ -27,6 +27,8 @@ private:
     void touchBegan(eng::Vec2 at) override;
     // Card 0 names the picture.
     RoundAnswer answer() const override { return tapOneOf(cards, 0); }
+    // The cards by their slots, left to right.
+    std::vector<FocusItem> focusItems() const override;
     void judge(size_t card);
 
     std::vector<int> pictureOrder;  // entry 0 is the round's body part, 1 and 2 the wrong names

@@ -28,6 +28,8 @@ constexpr double kQuietBeforeInstruction = 2.5;
 constexpr double kInstructRetry = 0.5;
 // Every instruction is over by then: stopping it later would stop nothing.
 constexpr double kLongestInstruction = 4;
+// The focus ring draws over everything, the panel included.
+constexpr int kFocusZ = 100;
 
 // Uniform between a and b (either order) from one 32-bit draw.
 float between(double a, double b) {
@@ -124,6 +126,13 @@ void ActivityFrame::listen() {
                     .touchMoved = [this](eng::Vec2 at) { touchMoved(at); },
                     .touchEnded = [this](eng::Vec2 at) { touchEnded(at); },
                     .keyReleased = [this](eng::KeyCode k) { keyReleased(k); }});
+    addChild(KeyFocus::create({.items =
+                                   [this] {
+                                       std::vector<FocusItem> items = focusItems();
+                                       if (panel) items.push_back({panel->levelButton()});
+                                       return items;
+                                   }}),
+             kFocusZ);
 }
 
 void ActivityFrame::createPlayArea() {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/KeyFocus.h"
 #include "eng/Events.h"
 #include "eng/Layer.h"
 #include "eng/Math.h"
@@ -88,6 +89,11 @@ protected:
     virtual void revealPlayArea() {}
     // The end of the computer's entrance; activities whose keys were hidden fade them in here.
     virtual void computerArrived() { revealPlayArea(); }
+
+    // What the keys can press in the round, in a reading order that fits the screen (never
+    // one that tells the right answer); the focus starts on the first. The panel's level
+    // button follows them.
+    virtual std::vector<FocusItem> focusItems() const = 0;
 
     // The touch point is stored (in layer coordinates) before each handler runs.
     virtual void touchBegan(eng::Vec2 at) { (void)at; }

@@ -6,10 +6,12 @@ namespace {
 constexpr const char* kWaitForSecond = "second digit";
 }  // namespace
 
-std::unique_ptr<KeyTyping> KeyTyping::create(std::vector<eng::Sprite*> keys, bool letters) {
+std::unique_ptr<KeyTyping> KeyTyping::create(std::vector<eng::Sprite*> keys, bool letters,
+                                             std::function<bool()> busy) {
     auto typing = eng::createNode<KeyTyping>();
     typing->keys_ = std::move(keys);
     typing->letters_ = letters;
+    typing->busy_ = std::move(busy);
     return typing;
 }
 
@@ -47,6 +49,8 @@ void KeyTyping::digit(int d) {
     }
     if (d == 0) return;  // no key shows 0
     if ((d == 1 || d == 2) && static_cast<int>(keys_.size()) >= 10) {
+        // A finger's tap now would be ignored: so is the key, and nothing waits for a second.
+        if (busy_ && busy_()) return;
         firstDigit_ = d;
         scheduleOnce(
             [this] {
@@ -60,10 +64,7 @@ void KeyTyping::digit(int d) {
     if (d <= static_cast<int>(keys_.size())) tapKey(d - 1);
 }
 
-void KeyTyping::tapKey(int k) const {
+void KeyTyping::tapKey(int k) {
     const eng::Sprite& key = *keys_[static_cast<size_t>(k)];
-    const eng::Vec2 at = key.getParent()->convertToWorldSpace(key.getPosition());
-    eng::Engine& engine = eng::Engine::current();
-    engine.postTouch(eng::TouchPhase::Began, 0, at);
-    engine.postTouch(eng::TouchPhase::Ended, 0, at);
+    taps_.tap(key.getParent()->convertToWorldSpace(key.getPosition()));
 }

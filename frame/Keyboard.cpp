@@ -25,7 +25,7 @@ constexpr std::array<eng::Vec2, 20> kNumberKeys{{
 
 }  // namespace
 
-Keyboard::Keyboard(eng::Node& layer, Layout layout, bool transparent) {
+Keyboard::Keyboard(eng::Node& layer, Layout layout, bool transparent, std::function<bool()> busy) {
     const bool letters = layout == Layout::Letters;
     const std::span<const eng::Vec2> places = letters ? std::span<const eng::Vec2>(kLetterKeys)
                                                       : std::span<const eng::Vec2>(kNumberKeys);
@@ -37,7 +37,7 @@ Keyboard::Keyboard(eng::Node& layer, Layout layout, bool transparent) {
         key->setPosition(places[k]);
         keys_.push_back(key);
     }
-    layer.addChild(KeyTyping::create(keys_, letters));
+    layer.addChild(KeyTyping::create(keys_, letters, std::move(busy)));
 }
 
 int Keyboard::keyAt(eng::Vec2 point) const {
@@ -50,4 +50,11 @@ void Keyboard::fadeIn(double firstDelay, double step) const {
     for (size_t k = 0; k < keys_.size(); ++k)
         keys_[k]->runAction(eng::act::sequence(eng::act::delay(firstDelay + step * static_cast<double>(k)),
                                                eng::act::fadeTo(0.2, 255)));
+}
+
+// The keys stand in rows in the order of their letters and numbers.
+std::vector<FocusItem> Keyboard::focusItems() const {
+    std::vector<FocusItem> items;
+    for (const eng::Sprite* key : keys_) items.push_back({key});
+    return items;
 }

@@ -3,12 +3,14 @@
 // the numbers 1 to 20 (rows of 6, 7, 7). Key k is a sprite of the layer tagged k; the layer owns
 // the sprites, the keyboard only finds them again.
 
+#include <functional>
 #include <vector>
 
 #include "eng/Assert.h"
 #include "eng/Math.h"
 #include "eng/Node.h"
 #include "eng/Sprite.h"
+#include "app/KeyFocus.h"
 #include "frame/ActivityAnswer.h"
 
 class Keyboard {
@@ -16,11 +18,14 @@ public:
     enum class Layout { Letters, Numbers };
 
     Keyboard() = default;
-    // Adds the keys to `layer` at z 0; transparent ones still answer touches.
-    Keyboard(eng::Node& layer, Layout layout, bool transparent);
+    // Adds the keys to `layer` at z 0; transparent ones still answer touches. `busy`, when
+    // given, says whether the round ignores taps on the keys right now (the typed keys heed it).
+    Keyboard(eng::Node& layer, Layout layout, bool transparent, std::function<bool()> busy = nullptr);
 
     static Keyboard letters(eng::Node& layer, bool transparent) { return {layer, Layout::Letters, transparent}; }
-    static Keyboard numbers(eng::Node& layer, bool transparent) { return {layer, Layout::Numbers, transparent}; }
+    static Keyboard numbers(eng::Node& layer, bool transparent, std::function<bool()> busy = nullptr) {
+        return {layer, Layout::Numbers, transparent, std::move(busy)};
+    }
 
     // The first key, in index order, whose box holds the point (layer coordinates); -1 for none.
     int keyAt(eng::Vec2 point) const;
@@ -35,6 +40,9 @@ public:
         ZUVA_ASSERT(right >= 0 && right < size(), "Keyboard::answer(key) with a key outside the keyboard");
         return tapOneOf(keys_, static_cast<size_t>(right));
     }
+
+    // Every key, in reading order: row by row, left to right.
+    std::vector<FocusItem> focusItems() const;
 
     // Key k becomes opaque over 0.2 s after firstDelay + k * step seconds.
     void fadeIn(double firstDelay, double step) const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "app/KeyFocus.h"
 #include "app/LayerInput.h"
 #include "eng/Actions.h"
 #include "eng/Engine.h"
@@ -115,6 +116,10 @@ bool HomeScreen::init() {
 
     // The back key means nothing on the title screen.
     listenForInput(*this, location_, {.touchBegan = [this](Vec2) { onTouchBegan(); }});
+    // The keys go over the buttons left to right, from the play button.
+    focus_ = addChild(KeyFocus::create({.items = [this] { return std::vector<FocusItem>{{MS_Sound}, {MS_Play}, {MS_Share}}; },
+                               .start = [] { return size_t{1}; }}),
+                      100);
     return true;
 }
 
@@ -207,9 +212,12 @@ void HomeScreen::capture_photo() {
     setScaleX(1);
     if (!canvas) return;
     canvas->setPosition({DesignX(512), DesignY(384)});
+    // The picture is of the screen, not of the key focus on its share button.
+    focus_->setVisible(false);
     canvas->begin();
     canvas->visit(*this);
     canvas->end();
+    focus_->setVisible(true);
     photoSaved_ = canvas->saveToFile(kPhotoFile);
 }
 

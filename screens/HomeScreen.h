@@ -9,6 +9,8 @@
 #include "eng/Scene.h"
 #include "eng/Sprite.h"
 
+class KeyFocus;
+
 class HomeScreen : public eng::Layer {
 public:
     static std::unique_ptr<eng::Scene> scene();
@@ -42,6 +44,7 @@ private:
     eng::Sprite* MS_Share = nullptr;
     eng::Sprite* MS_Sound = nullptr;
     eng::Sprite* MS_Title[2] = {};
+    KeyFocus* focus_ = nullptr;
     eng::Vec2 location_;
     // Whether the last capture reached the writable folder: nothing to share otherwise.
     bool photoSaved_ = false;

@@ -6,6 +6,7 @@
 
 #include "app/Activities.h"
 #include "app/Globals.h"
+#include "app/KeyFocus.h"
 #include "app/LayerInput.h"
 #include "eng/Actions.h"
 #include "eng/Engine.h"
@@ -85,14 +86,52 @@ bool LevelScreen::init() {
         LVL_Home_btn->setScaleX(0.8f);
     }
 
-    // The arrows and the wheel step the strip a card at a time; the back key goes nowhere from here.
+    // The wheel steps the strip a card at a time; the back key goes nowhere from here.
     listenForInput(*this, location_,
                    {.touchBegan = [this](Vec2) { onTouchBegan(); },
                     .touchEnded = [this](Vec2) { onTouchEnded(); },
                     .keyPressed = [this](KeyCode key) {
-                        if (key == KeyCode::Left || key == KeyCode::WheelBack) stepCards(-1);
-                        if (key == KeyCode::Right || key == KeyCode::WheelForward) stepCards(1);
+                        if (key == KeyCode::WheelBack) stepCards(-1);
+                        if (key == KeyCode::WheelForward) stepCards(1);
                     }});
+    // The keys go over the cards, then the home button; the arrows bring the next card to the
+    // middle, and the focus starts on the card there.
+    focus_ = addChild(KeyFocus::create({.items =
+                                            [this] {
+                                                std::vector<FocusItem> items;
+                                                for (Sprite* card : LVL_level) items.push_back({card});
+                                                items.push_back({LVL_Home_btn});
+                                                return items;
+                                            },
+                                        .start = [this] { return static_cast<size_t>(middleCard()); },
+                                        .reach = [this](const Node& node) { return bringToMiddle(node); }}),
+                      100);
+    return true;
+}
+
+int LevelScreen::middleCard() const {
+    if (!canStep()) return cardInView_;
+    return std::clamp(static_cast<int>(std::lround(-scrollView->getContentOffset().x / kButtonSpacing)), 0, kLevelCount - 1);
+}
+
+// Not while the strip opens, nor under a finger, nor while a chosen card plays out: as a
+// finger cannot move it then, neither can a key or the wheel.
+bool LevelScreen::canStep() const {
+    return scrollView->isTouchEnabled() && !scrollView->isDragging() && LS_BG->getNumberOfRunningActions() == 0;
+}
+
+void LevelScreen::glideTo(int card) {
+    cardInView_ = card;
+    const float x = std::max(-kButtonSpacing * static_cast<float>(card), scrollView->minContainerOffset().x);
+    scrollView->setContentOffsetInDuration({x, 0}, kCardGlide);
+}
+
+bool LevelScreen::bringToMiddle(const eng::Node& node) {
+    const auto card = std::find(std::begin(LVL_level), std::end(LVL_level), &node);
+    if (card == std::end(LVL_level)) return true;
+    const int k = static_cast<int>(card - std::begin(LVL_level));
+    if (!canStep()) return false;
+    glideTo(k);
     return true;
 }
 
@@ -142,15 +181,12 @@ void LevelScreen::onTouchEnded() {
 }
 
 // A card at a time, from the card nearest the middle, or on from the last step while that one
-// still glides (a quick run of wheel notches goes as many cards). Not while the strip opens,
-// nor under a finger.
+// still glides (a quick run of wheel notches goes as many cards). A focus on the strip follows.
 void LevelScreen::stepCards(int by) {
-    if (!scrollView->isTouchEnabled() || scrollView->isDragging()) return;
+    if (!canStep()) return;
     const bool stepping = scrollView->getContainer()->getNumberOfRunningActions() > 0;
-    const int nearest = static_cast<int>(std::lround(-scrollView->getContentOffset().x / kButtonSpacing));
-    cardInView_ = std::clamp((stepping ? cardInView_ : nearest) + by, 0, kLevelCount - 1);
-    const float x = std::max(-kButtonSpacing * static_cast<float>(cardInView_), scrollView->minContainerOffset().x);
-    scrollView->setContentOffsetInDuration({x, 0}, kCardGlide);
+    glideTo(std::clamp((stepping ? cardInView_ : middleCard()) + by, 0, kLevelCount - 1));
+    if (focus_->focused() != LVL_Home_btn) focus_->focusOn(*LVL_level[cardInView_]);
 }
 
 void LevelScreen::selectLevel(int k) {

@@ -13,6 +13,8 @@
 #include "eng/ScrollView.h"
 #include "eng/Sprite.h"
 
+class KeyFocus;
+
 class LevelScreen : public eng::Layer {
 public:
     static std::unique_ptr<eng::Scene> scene();
@@ -39,6 +41,12 @@ private:
     void onTouchEnded();
     void selectLevel(int k);
     void stepCards(int by);
+    // The card nearest the middle, counted from 0 (the one the strip rests on while it opens).
+    int middleCard() const;
+    bool canStep() const;
+    void glideTo(int card);
+    // Before the focus goes onto a card: the strip brings it to the middle, if it can move now.
+    bool bringToMiddle(const eng::Node& node);
     // One turn of readying the activities' fonts, then the next two frames later.
     void readyFonts();
 
@@ -49,6 +57,7 @@ private:
     eng::Size contentSize;
     eng::Size viewSize;
     eng::Sprite* LVL_level[kLevelCount] = {};
+    KeyFocus* focus_ = nullptr;
     int cardInView_ = 0;  // the card the last step brought to the middle, counted from 0
     eng::Vec2 touchStart_;
     eng::Vec2 location_;

@@ -202,9 +202,18 @@ void Engine::postKey(bool pressed, KeyCode key) {
 }
 
 void Engine::deliverInput() {
+    // Input that a handler posts while the frame's input is delivered (a key that presses a
+    // button posts the tap a finger would make) is heard in the same frame, after what came
+    // before it, so a key's tap happens when the key is pressed. A few rounds at most: a handler
+    // that kept posting would wait for the next frame.
+    constexpr int kRounds = 4;
+    InputDispatcher& events = internals_->events;
+    for (int round = 0; round < kRounds && !input_.empty(); ++round) deliverBatch(events);
+}
+
+void Engine::deliverBatch(InputDispatcher& events) {
     std::deque<InputEvent> batch;
     batch.swap(input_);
-    InputDispatcher& events = internals_->events;
     for (const InputEvent& ev : batch) {
         if (ev.isKey) {
             if (ev.pressed) events.keyPressed(ev.key);

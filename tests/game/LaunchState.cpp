@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/KeyFocus.h"
 #include "app/WordLists.h"
 
 namespace {
@@ -29,6 +30,8 @@ struct SharedState {
     int kroI5Width = KRO_I5_Width;
     bool spokenInstructions = SpokenInstructions;
     bool isInstructionSaid = IsInstructionSaid;
+    SwitchAccess switches = switchAccess;
+    bool keys = keysInUse;
     std::vector<std::vector<std::string>> lists;
 
     static std::vector<std::vector<std::string>*> wordLists() {
@@ -52,6 +55,8 @@ struct SharedState {
         KRO_I5_Width = kroI5Width;
         SpokenInstructions = spokenInstructions;
         IsInstructionSaid = isInstructionSaid;
+        switchAccess = switches;
+        keysInUse = keys;
         const auto now = wordLists();
         for (size_t i = 0; i < now.size(); ++i) *now[i] = lists[i];
     }

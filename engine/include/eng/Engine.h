@@ -30,6 +30,8 @@
 
 namespace eng {
 
+class InputDispatcher;
+
 // Hooks for whoever watches the game from outside (the driver's trace, tests).
 class EngineObserver {
 public:
@@ -120,7 +122,8 @@ public:
     bool verbose() const { return verbose_; }
 
     // --- input --------------------------------------------------------------------------------
-    // Queued and delivered at the start of the next frame, in order.
+    // Queued and delivered at the start of the next frame, in order; what a handler posts while
+    // they are delivered is delivered in that same frame, after them.
     void postTouch(TouchPhase phase, int id, Vec2 designPoint);
     void postTouchInWindow(TouchPhase phase, int id, Vec2 windowPixel);
     void postKey(bool pressed, KeyCode key);
@@ -149,6 +152,7 @@ private:
         KeyCode key;
     };
     void deliverInput();
+    void deliverBatch(InputDispatcher& events);
 
     static Engine* current_;
     EngineObserver defaultObserver_;

@@ -153,6 +153,45 @@ TEST_P(NumberKeypadTest, TwoDigitsWithinASecondTapTheirNumber) {
     EXPECT_FLOAT_EQ(key(6).getScale(), 1);
 }
 
+// A typed digit is judged when it is pressed, as a finger's tap then would be: a 1 pressed
+// while the keypad rests after a wrong sum is dropped, not tapped once the rest is over, and
+// it does not wait to join the next digit.
+TEST_P(NumberKeypadTest, ADigitPressedWhileTheKeypadRestsIsDropped) {
+    if (GetParam().scene == &View6_SelectNumber::scene) GTEST_SKIP() << "a wrong count does not rest the keypad";
+    startLaterRound();
+    h.advanceTo(3);
+    tapNumber(answer() == 5 ? 6 : 5);  // the keypad rests 1.3 s
+    ASSERT_EQ(count("FailSound.mp3"), 1);
+    h.advance(0.5);
+    h.key(eng::KeyCode::Num1);
+    h.advance(2);
+    EXPECT_EQ(count("tap button.mp3"), 1);
+    EXPECT_EQ(count("FailSound.mp3"), 1);
+    h.key(eng::KeyCode::Num7);  // stands alone: no 17
+    h.advance(0.05);
+    EXPECT_NE(key(7).getScale(), 1);
+    EXPECT_FLOAT_EQ(key(17).getScale(), 1);
+}
+
+// Two digits that make no number are two keys: two taps, never two in one frame.
+TEST_P(NumberKeypadTest, TwoDigitsThatMakeNoNumberTapInTwoFrames) {
+    startLaterRound();
+    h.advanceTo(3);
+    h.key(eng::KeyCode::Num2);
+    h.advance(0.3);
+    h.key(eng::KeyCode::Num5);
+    h.advance(0.1);
+    std::vector<double> taps;
+    for (const auto& e : h.audio->effects)
+        if (e.file == "tap button.mp3") taps.push_back(e.at);
+    ASSERT_FALSE(taps.empty());
+    for (size_t i = 1; i < taps.size(); ++i) EXPECT_GT(taps[i], taps[i - 1]);
+    // Counting: a wrong count leaves the keypad open, so both are judged.
+    if (GetParam().scene == &View6_SelectNumber::scene && answer() != 2) {
+        EXPECT_EQ(taps.size(), 2u);
+    }
+}
+
 TEST_P(NumberKeypadTest, TapsBetweenKeysDoNothing) {
     start();
     h.advanceTo(6);

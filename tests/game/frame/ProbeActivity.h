@@ -28,6 +28,7 @@ private:
     void revealPlayArea() override { ++reveals; }
     void touchBegan(eng::Vec2) override { ++touches; }
     RoundAnswer answer() const override { return {}; }
+    std::vector<FocusItem> focusItems() const override { return {}; }
 };
 
 }  // namespace test

@@ -42,7 +42,7 @@ TEST_F(SettingPanelTest, BackKeyGoesStraightToTheLevelScreenWithoutAnAd) {
 
 TEST_F(SettingPanelTest, OtherKeysDoNothing) {
     start();
-    for (auto key : {eng::KeyCode::Space, eng::KeyCode::Enter, eng::KeyCode::A, eng::KeyCode::Backspace}) h.key(key);
+    for (auto key : {eng::KeyCode::A, eng::KeyCode::Backspace, eng::KeyCode::Num5}) h.key(key);
     h.advance(1.2);
     EXPECT_EQ(h.sceneName(), "ProbeActivity");
     EXPECT_TRUE(inputOn());

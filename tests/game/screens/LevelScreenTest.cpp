@@ -169,6 +169,18 @@ TEST(LevelScreen, ArrowKeysAndTheWheelStepACardAtATimeAndTheNeighboursPeekIn) {
     EXPECT_FLOAT_EQ(strip->getContentOffset().x, strip->minContainerOffset().x);
 }
 
+// While a chosen card pulses the strip holds still for the keys and the wheel, as for a finger.
+TEST(LevelScreen, TheStripHoldsStillWhileAChosenCardPulses) {
+    Levels l;
+    l.settle();
+    probe::tapOn(l.h, *l.button(1));
+    l.h.advance(0.3);
+    l.h.key(eng::KeyCode::Right);
+    l.h.key(eng::KeyCode::WheelForward);
+    l.h.advance(LevelScreen::kCardGlide + 0.05);
+    EXPECT_FLOAT_EQ(l.strip()->getContentOffset().x, 0);
+}
+
 // The activities' fonts are readied on the level screen, each size once: playing every activity
 // after it opens no other (a size missing from the list would cost that activity's first frame).
 TEST(LevelScreen, ReadiesEveryFontTheActivitiesWriteIn) {

@@ -50,7 +50,8 @@ bool wholeNumber(const std::string& s, long long lo, long long hi, long long& n)
 
 const char* usage() {
     return "usage: zuva [--fullscreen | --kiosk | --windowed WxH] [--mute] [--music-volume N] [--voice-volume N]\n"
-           "            [--effect-volume N] [--instructions yes|no] [--verbose] [--assets DIR]\n"
+           "            [--effect-volume N] [--instructions yes|no] [--scan [SECONDS] | --two-switches]\n"
+           "            [--verbose] [--assets DIR]\n"
            "       zuva --headless [--script FILE|-] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
            "       zuva --headless --monkey EVENTS [--in-activity K] [--seed N] [--trace FILE|-] [--size WxH] [--assets DIR]\n"
            "       zuva --autoplay [SECONDS] [--screenshots DIR] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
@@ -76,6 +77,8 @@ constexpr OptionHelp kPlaying[] = {
     {"--instructions yes|no", "Whether each activity says what to do when the child comes into it."},
     {"--assets DIR", "Take the pictures, sounds and font from DIR instead of the installed ones."},
     {"--verbose", "Also write the developer's notes (renderer, advertising bridge, sound) to the terminal."},
+    {"--scan [SECONDS]", "Play with one switch: the focus steps by itself every SECONDS (1.5 if not given, 0.5 to 10), Space presses."},
+    {"--two-switches", "Play with two switches: Space moves the focus, Enter presses."},
 };
 constexpr OptionHelp kDriving[] = {
     {"--headless", "Run without a window or a sound device, driven by a script, on a virtual clock."},
@@ -111,7 +114,8 @@ void list(std::string& out, const char* title, const OptionHelp (&options)[N]) {
 std::string help() {
     std::string out = usage();
     out += "\nZuva is a learning game for pre-school children: letters, words, numbers, counting, colours,\n"
-           "shapes and body parts, played by touch or with the mouse. The back key (Escape) leaves an\n"
+           "shapes and body parts, played by touch, with the mouse, or with the keys alone: Tab and the\n"
+           "arrows move the glowing focus, Enter or Space presses it. The back key (Escape) leaves an\n"
            "activity.\n";
     list(out, "Playing", kPlaying);
     list(out, "Driving the game without a display (for tests, demos and bug reports)", kDriving);
@@ -159,6 +163,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return out;
         } else if (a == "--mute") {
             inv.mute = true;
+        } else if (a == "--scan") {
+            if (inv.switches == 2) return fail("--scan and --two-switches do not go together");
+            inv.switches = 1;
+            if (i + 1 < args.size() && isNumber(args[i + 1])) {
+                inv.scanSeconds = std::strtod(args[++i].c_str(), nullptr);
+                if (!(inv.scanSeconds >= kMinScanSeconds && inv.scanSeconds <= kMaxScanSeconds))
+                    return fail("--scan: SECONDS must be from 0.5 to 10");
+            }
+        } else if (a == "--two-switches") {
+            if (inv.switches == 1) return fail("--scan and --two-switches do not go together");
+            inv.switches = 2;
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--autoplay") {

@@ -74,6 +74,8 @@ TEST_F(HostFlags, ABadFlagOrValueIsNamedOnOneLineWithTheUsage) {
         {"--windowed 1x1", "zuva: --windowed: '1x1' is out of range: width and height must be from 16 to 16384"},
         {"--headless --size 640x16385", "zuva: --size: '640x16385' is out of range: width and height must be from 16 to 16384"},
         {"--windowed", "zuva: --windowed needs a size WxH"},
+        {"--scan 20", "zuva: --scan: SECONDS must be from 0.5 to 10"},
+        {"--two-switches --scan", "zuva: --scan and --two-switches do not go together"},
         {"--assets", "zuva: --assets needs a folder"},
         {"--assets empty", "zuva: --assets: 'empty' is not an asset folder (it has no CREDITS file)"},
         {"--assets nowhere --mute", "zuva: --assets: 'nowhere' is not an asset folder (it has no CREDITS file)"},

@@ -13,11 +13,15 @@ enum class Mode { Window, Headless, Autoplay, Help, Version };
 
 // The autoplay's time in each activity: at least enough to answer a round, at most an hour.
 inline constexpr double kMinAutoplaySeconds = 1, kMaxAutoplaySeconds = 3600;
+// How long the scanning focus rests on each thing, for one switch.
+inline constexpr double kDefaultScanSeconds = 1.5, kMinScanSeconds = 0.5, kMaxScanSeconds = 10;
 
 struct Invocation {
     Mode mode = Mode::Window;
     bool fullscreen = false;
     bool mute = false;  // silent at the mixer; the game's own music setting is left alone
+    int switches = 0;   // 1: one switch, the focus scans; 2: two switches; 0: keys as they come
+    double scanSeconds = kDefaultScanSeconds;
     int width = 0;  // 0: the mode's default size
     int height = 0;
     std::string assets;

@@ -34,6 +34,8 @@ struct SharedState {
     bool computerCame = IsComputerCome;
     bool music = isBG_Sound;
     bool keys = keysInUse;
+    bool spoken = SpokenInstructions;
+    bool instructed = IsInstructionSaid;
     void restore() const {
         WhichLevel = whichLevel;
         IsLoadingSceenOpn = loadingOpen;
@@ -41,6 +43,8 @@ struct SharedState {
         IsComputerCome = computerCame;
         isBG_Sound = music;
         keysInUse = keys;
+        SpokenInstructions = spoken;
+        IsInstructionSaid = instructed;
     }
 };
 

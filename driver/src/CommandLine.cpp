@@ -166,14 +166,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scan") {
             if (inv.switches == 2) return fail("--scan and --two-switches do not go together");
             inv.switches = 1;
+            inv.settings.emplace_back("switches", "one");
             if (i + 1 < args.size() && isNumber(args[i + 1])) {
                 inv.scanSeconds = std::strtod(args[++i].c_str(), nullptr);
                 if (!(inv.scanSeconds >= kMinScanSeconds && inv.scanSeconds <= kMaxScanSeconds))
                     return fail("--scan: SECONDS must be from 0.5 to 10");
+                inv.settings.emplace_back("scan-seconds", args[i]);
             }
         } else if (a == "--two-switches") {
             if (inv.switches == 1) return fail("--scan and --two-switches do not go together");
             inv.switches = 2;
+            inv.settings.emplace_back("switches", "two");
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--autoplay") {

@@ -12,7 +12,7 @@ namespace drv {
 
 namespace {
 
-enum class Kind { Switch, Volume };
+enum class Kind { Switch, Volume, Switches, Seconds };
 
 struct Key {
     const char* name;
@@ -20,7 +20,11 @@ struct Key {
     bool Settings::*flag;
     int Settings::*number;
     const char* help;
+    double Settings::*seconds = nullptr;
 };
+
+constexpr const char* kSwitchWays[] = {"keys", "one", "two"};
+constexpr double kLeastScan = 0.5, kMostScan = 10;
 
 // Every setting; a new one is a line here and a member of Settings.
 const Key kKeys[] = {
@@ -32,6 +36,10 @@ const Key kKeys[] = {
     {"effect-volume", Kind::Volume, nullptr, &Settings::effectVolume, "loudness of the other sounds"},
     {"instructions", Kind::Switch, &Settings::instructions, nullptr,
      "each activity says what to do when the child comes into it"},
+    {"switches", Kind::Switches, nullptr, &Settings::switches,
+     "one: the focus steps by itself and Space presses; two: Space moves it, Enter presses"},
+    {"scan-seconds", Kind::Seconds, nullptr, nullptr, "how long the stepping focus rests on each thing",
+     &Settings::scanSeconds},
 };
 
 // A line longer than this is not a setting someone wrote.
@@ -60,6 +68,22 @@ std::string applySetting(Settings& settings, const std::string& key, const std::
             bool on = false;
             if (!parseSwitch(value, on)) return key + ": '" + value + "' is not yes or no";
             settings.*k.flag = on;
+            return {};
+        }
+        if (k.kind == Kind::Switches) {
+            for (int way = 0; way < 3; ++way) {
+                if (value != kSwitchWays[way]) continue;
+                settings.*k.number = way;
+                return {};
+            }
+            return key + ": '" + value + "' is not keys, one or two";
+        }
+        if (k.kind == Kind::Seconds) {
+            char* end = nullptr;
+            const double s = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(s >= kLeastScan && s <= kMostScan))
+                return key + ": '" + value + "' is not a number of seconds from 0.5 to 10";
+            settings.*k.seconds = s;
             return {};
         }
         char* end = nullptr;
@@ -140,7 +164,10 @@ std::string settingsHelp() {
     for (const Key& k : kKeys) {
         std::string line = "  ";
         line += k.name;
-        line += k.kind == Kind::Switch ? " = yes|no" : " = 0..100";
+        line += k.kind == Kind::Switch     ? " = yes|no"
+                : k.kind == Kind::Switches ? " = keys|one|two"
+                : k.kind == Kind::Seconds  ? " = 0.5..10"
+                                           : " = 0..100";
         line.resize(std::max<size_t>(line.size() + 2, 26), ' ');
         out += line + k.help + "\n";
     }

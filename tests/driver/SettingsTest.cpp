@@ -28,6 +28,8 @@ struct LineCase {
     const char* warning;  // a part of the one warning, or null for none
     int musicVolume;      // what the music volume is after the line
     bool instructions;
+    int switches = 0;
+    double scanSeconds = 1.5;
 };
 
 TEST_F(SettingsTest, EachLineIsTakenOrNamedInOneWarning) {
@@ -46,6 +48,12 @@ TEST_F(SettingsTest, EachLineIsTakenOrNamedInOneWarning) {
         {"music-volume = 4O", "'4O' is not a number", 100, true},
         {"music-volume =", "'' is not a number", 100, true},
         {"instructions = maybe", "'maybe' is not yes or no", 100, true},
+        {"switches = one", nullptr, 100, true, 1},
+        {"switches = two", nullptr, 100, true, 2},
+        {"switches = three", "'three' is not keys, one or two", 100, true},
+        {"scan-seconds = 2.5", nullptr, 100, true, 0, 2.5},
+        {"scan-seconds = 20", "'20' is not a number of seconds from 0.5 to 10", 100, true},
+        {"scan-seconds = soon", "'soon' is not a number of seconds", 100, true},
         {"music-volume 40", "is not key = value", 100, true},
         {longLine.c_str(), "a line of over 200 characters", 100, true},
     };
@@ -62,6 +70,8 @@ TEST_F(SettingsTest, EachLineIsTakenOrNamedInOneWarning) {
         }
         EXPECT_EQ(s.musicVolume, c.musicVolume) << c.line;
         EXPECT_EQ(s.instructions, c.instructions) << c.line;
+        EXPECT_EQ(s.switches, c.switches) << c.line;
+        EXPECT_EQ(s.scanSeconds, c.scanSeconds) << c.line;
     }
 }
 

@@ -11,6 +11,10 @@ foreach(size 48x48 128x128 256x256)
   list(APPEND ZUVA_ICON_FILES ${ZUVA_ICON_DIR}/hicolor/${size}/apps/zuva.png)
 endforeach()
 list(APPEND ZUVA_ICON_FILES ${ZUVA_ICON_DIR}/hicolor/scalable/apps/zuva.svg)
+# The browser build's (its manifest's and an iPad's home screen's), not installed.
+foreach(file icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
+  list(APPEND ZUVA_ICON_FILES ${ZUVA_ICON_DIR}/web/${file})
+endforeach()
 add_custom_command(
   OUTPUT ${ZUVA_ICON_FILES}
   COMMAND zuva_bake --icons ${ZUVA_ICON_DIR}

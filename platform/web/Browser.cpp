@@ -25,19 +25,24 @@ struct Page {
     // The game's frames on the browser's animation frames: those come at the display's rate
     // (120 or 144 a second on many tablets and monitors), the game's interval is 1/60 s.
     FramePacer pacer{1.0 / 60};
-    bool hidden = false;
+    bool hidden = false;   // another tab in front, the tablet's home button
+    bool upright = false;  // the device held upright: the game waits under the turn picture
+    bool away = false;     // either: the app is in the background
     bool shownFirst = false;
 };
 Page page;
 
 void onFrame() { page.frame(emscripten_get_now() / 1000.0); }
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!page.app) return EM_FALSE;
-    const bool hidden = e->hidden != 0;
-    if (hidden == page.hidden) return EM_FALSE;
+// The app goes to the background when the page is hidden or the device held upright, and
+// comes back when neither holds any more.
+void setAway(bool hidden, bool upright) {
     page.hidden = hidden;
-    if (hidden) {
+    page.upright = upright;
+    const bool away = hidden || upright;
+    if (!page.app || away == page.away) return;
+    page.away = away;
+    if (away) {
         page.app->applicationDidEnterBackground();
         // The music is silenced, but SDL's audio would go on mixing (and decoding it) some 40
         // times a second in a tab nobody looks at: the page's sound stops with it.
@@ -54,6 +59,10 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
         page.app->applicationWillEnterForeground();
         page.pacer.restart();  // the time away is not a step of the game
     }
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    setAway(e->hidden != 0, page.upright);
     return EM_FALSE;
 }
 
@@ -75,6 +84,8 @@ EM_JS(void, offerDownload, (const char* name, const unsigned char* bytes, int si
 void watchVisibility(eng::Application& app) {
     page.app = &app;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    // The page may have said it is held upright before the game was there to hear it.
+    if (page.upright) setAway(page.hidden, page.upright);
 }
 
 void runFrames(eng::Application& app, FrameFn frame) {
@@ -109,6 +120,8 @@ void runGame(eng::Engine& engine, Platform& platform, eng::Application& app) {
     });
 }
 
+void setUpright(bool upright) { setAway(page.hidden, upright); }
+
 void backPressed() {
     // The engine of the page, whether the browser or a driver runs its frames.
     if (!eng::Engine::hasCurrent()) return;
@@ -137,3 +150,4 @@ eng::HostCalls::StringMethod BrowserHost::findStaticMethod(const std::string& cl
 
 // The page's way in: its back button (history) and whatever else its script needs to say.
 extern "C" EMSCRIPTEN_KEEPALIVE void zuva_back() { plat::web::backPressed(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void zuva_upright(int upright) { plat::web::setUpright(upright != 0); }

@@ -45,5 +45,7 @@ private:
 // Called by the page (through the exported C functions in the .cpp): the back button, the
 // tap-to-start overlay's tap that lets the audio play.
 void backPressed();
+// The page's word that the device is held upright (or turned back): the game waits meanwhile.
+void setUpright(bool upright);
 
 }  // namespace plat::web

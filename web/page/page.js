@@ -1,54 +1,183 @@
-// The page around the game: loading in two steps with progress, the tap that starts the sound,
-// the back button, full screen, offline. The game itself is zuva.js (and zuva.wasm).
+// The page around the game: the packages of pictures and sounds fetched in the order the child
+// needs them, with progress, retries and a picture when the network is gone; the tap that
+// starts the sound, the back button, full screen, the device held upright, offline. The game
+// itself is the program (zuva-*.js, zuva-*.wasm) named in window.zuvaBuild.
 'use strict';
 (function () {
+  const build = window.zuvaBuild;
   const query = new URLSearchParams(location.search);
-  const driven = query.has('seed');
-  const cover = document.getElementById('cover');
-  const start = document.getElementById('start');
-  const fill = document.getElementById('fill');
-  const full = document.getElementById('full');
-  const canvas = document.getElementById('canvas');
+  const $ = (id) => document.getElementById(id);
+  const cover = $('cover'), start = $('start'), fill = $('fill'), full = $('full'), canvas = $('canvas');
+  const offline = $('offline'), retry = $('retry');
   const t0 = performance.now();
   // When things happened, for a test or a person with the console open.
   const marks = (window.zuvaMarks = {});
   const mark = (name) => { if (!(name in marks)) marks[name] = Math.round(performance.now() - t0); };
 
-  // Progress over both packages: the file packager reports "... (done/total)".
-  const parts = {};
-  function progress() {
-    let done = 0, total = 0;
-    for (const p of Object.values(parts)) { done += p[0]; total += p[1]; }
-    if (total) fill.style.width = Math.min(100, (100 * done) / total) + '%';
+  // A problem the person must see: on the page and in the console, and nothing is played.
+  function fail(message) {
+    console.error('zuva: ' + message);
+    let box = $('error');
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'error';
+      document.body.appendChild(box);
+    }
+    box.textContent += (box.textContent ? '\n' : '') + message;
+    cover.classList.add('gone');
+    window.zuvaError = box.textContent;
   }
 
-  let restLoaded = false;
-  function restReady() {
-    restLoaded = true;
-    mark('rest');
-    fill.style.width = '100%';
-    start.disabled = false;
-    // Offline from now on. Not sooner: the worker fetches every file of the game, and on a
-    // phone's network that would race the home screen's own download.
-    if ('serviceWorker' in navigator && !driven && location.protocol !== 'file:') {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+  // ?seed=N makes the page the driven game of the headless driver; N is a decimal number.
+  const driven = query.has('seed');
+  if (driven && !/^\d{1,20}$/.test(query.get('seed'))) {
+    fail(`?seed= wants a decimal number, not "${query.get('seed').slice(0, 40)}"`);
+    return;
+  }
+  // ?script=PATH: a driver script of this page's own site, given as a relative path.
+  let scriptUrl = null;
+  if (query.has('script')) {
+    const s = query.get('script');
+    const url = new URL(s, location.href);
+    if (!driven) { fail('?script= needs ?seed='); return; }
+    if (!s || /^[a-z][a-z0-9+.-]*:/i.test(s) || /^[\\/]{2}/.test(s) || url.origin !== location.origin) {
+      fail(`?script= takes a path on this site, not "${s.slice(0, 80)}"`);
+      return;
+    }
+    scriptUrl = url.href;
+  }
+
+  // ---- the packages ----
+  // Each holds a table of its files and their bytes (web/pack-assets.py); they go into the
+  // game's file system under /assets as they come. The first is what the home screen needs.
+  const packages = build.packages.map((p) => ({ ...p, got: 0, data: null, done: false }));
+  const total = packages.reduce((n, p) => n + p.size, 0);
+  let shown = 0;
+  function progress() {
+    // Never backwards: a package fetched again after a failure starts from nothing.
+    const now = packages.reduce((n, p) => n + (p.done ? p.size : p.got), 0);
+    shown = Math.max(shown, now);
+    fill.style.width = ((100 * shown) / total).toFixed(1) + '%';
+  }
+
+  function unpack(p) {
+    const view = new Uint8Array(p.data);
+    const n = new DataView(p.data).getUint32(0, true);
+    const table = JSON.parse(new TextDecoder().decode(view.subarray(4, 4 + n)));
+    for (const [name, from, to] of table) {
+      Module.FS.writeFile('/assets/' + name, view.subarray(4 + n + from, 4 + n + to), { canOwn: true });
+    }
+    p.data = null;
+  }
+
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  // One package, read as it comes for the progress; a stalled download counts as failed.
+  async function fetchOnce(p) {
+    const stop = new AbortController();
+    let timer = setTimeout(() => stop.abort(), 20000);
+    try {
+      const r = await fetch(p.file, { signal: stop.signal });
+      if (!r.ok) throw new Error(`${p.file}: ${r.status}`);
+      const reader = r.body.getReader();
+      const parts = [];
+      p.got = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        parts.push(value);
+        p.got += value.length;
+        clearTimeout(timer);
+        timer = setTimeout(() => stop.abort(), 20000);
+        progress();
+      }
+      if (p.got !== p.size) throw new Error(`${p.file}: ${p.got} of ${p.size} bytes`);
+      const whole = new Uint8Array(p.size);
+      let at = 0;
+      for (const part of parts) { whole.set(part, at); at += part.length; }
+      return whole.buffer;
+    } finally {
+      clearTimeout(timer);
     }
   }
 
+  // Tried three times, a little apart; then the child sees the "no connection" picture, whose
+  // button starts again from the package that failed. What came stays.
+  async function fetchPackage(p) {
+    for (let attempt = 1; ; attempt++) {
+      try {
+        p.data = await fetchOnce(p);
+        p.done = true;
+        progress();
+        return;
+      } catch (e) {
+        p.got = 0;
+        console.warn(`zuva: ${p.file} did not come (try ${attempt}): ${e.message || e}`);
+        if (attempt < 3) { await sleep(attempt * 1000); continue; }
+        await noConnection();
+        attempt = 0;
+      }
+    }
+  }
+  function noConnection() {
+    mark('offline');
+    offline.classList.remove('gone');
+    return new Promise((resolve) => {
+      retry.onclick = () => { offline.classList.add('gone'); resolve(); };
+    });
+  }
+
+  let runtimeUp = false;
+  const waitingToUnpack = [];
+  function land(p) {
+    if (runtimeUp) unpack(p); else waitingToUnpack.push(p);
+  }
+
+  // The home screen's package before the game starts; the others one after another from the
+  // first frame on, so none of them takes the home screen's bandwidth.
+  async function fetchAll(list) {
+    for (const p of list) {
+      if (p.done) continue;
+      await fetchPackage(p);
+      land(p);
+      mark('package ' + p.name);
+    }
+  }
+
+  function allLoaded() {
+    mark('rest');
+    // Offline from now on. Not sooner: the worker keeps every file of the game, and those
+    // the page has fetched are already in the browser's cache; the others it would fetch while
+    // the child waits for the home screen.
+    if ('serviceWorker' in navigator && !driven && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('zuva: no offline copy: ' + e.message));
+    }
+  }
+
+  // ---- the program ----
   window.Module = {
     canvas,
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) { parts[currentPart] = [Number(m[1]), Number(m[2])]; progress(); }
-    },
-    onRuntimeInitialized: () => mark('runtime'),
+    locateFile: (name) => (name.endsWith('.wasm') ? build.wasm : name),
+    preRun: [() => {
+      Module.FS.mkdirTree('/assets');
+      runtimeUp = true;
+      // The home screen's files must be there before main() runs.
+      Module.addRunDependency('zuva-home');
+      homeReady.then(() => {
+        for (const p of waitingToUnpack.splice(0)) unpack(p);
+        Module.removeRunDependency('zuva-home');
+      });
+    }],
+    onRuntimeInitialized: () => { mark('runtime'); tellUpright(); },
     onDriven: () => { mark('driven'); window.zuvaReady = true; },
     // The game's first frame is the home screen.
-    onFirstFrame: () => { mark('frame'); loadRest(); },
+    onFirstFrame: () => {
+      mark('frame');
+      start.disabled = false;
+      fetchAll(packages.slice(1)).then(allLoaded);
+    },
   };
-  let currentPart = 'home';
 
   function script(src) {
     return new Promise((resolve, reject) => {
@@ -60,22 +189,22 @@
     });
   }
 
-  // The rest of the pictures and sounds, after the home screen is up. Its files land in the
-  // game's file system when the whole package has come.
-  function loadRest() {
-    currentPart = 'rest';
-    const before = Module.removeRunDependency;
-    let pending = 0;
-    // The packager takes a run dependency while it loads; its release is the end of loading.
-    Module.addRunDependency = ((add) => (id) => { pending++; add(id); })(Module.addRunDependency);
-    Module.removeRunDependency = (id) => { before(id); if (--pending === 0) restReady(); };
-    script('rest.js').catch((e) => console.warn(e.message));
+  // A driven page is played by its script or by a test: no cover, everything loaded first.
+  const homeReady = driven ? fetchAll(packages) : fetchAll(packages.slice(0, 1));
+  if (driven) {
+    cover.classList.add('gone');
+    full.style.display = 'none';
+    homeReady.then(allLoaded);
   }
+  // The program comes in parallel with the home package (the page asked for both at once).
+  const program = () => script(build.js).catch((e) => noConnection().then(program));
+  program().then(() => { if (scriptUrl) runScriptFromQuery(); });
 
-  // Sound needs a gesture: the cover's tap is one. It stays until everything has loaded, so a
-  // child never reaches a picture that is not there yet.
+  // ---- the child's side ----
+  // Sound needs a gesture: the cover's tap is one. It can be tapped once the home screen is
+  // there; the rest of the game comes while the child plays.
   function begin(ev) {
-    if (!restLoaded) return;
+    if (start.disabled) return;
     ev.preventDefault();
     const ctx = Module.SDL2 && Module.SDL2.audioContext;
     if (ctx && ctx.state !== 'running') ctx.resume();
@@ -86,6 +215,13 @@
   start.addEventListener('click', begin);
   cover.addEventListener('click', begin);
 
+  // Held upright the game waits, as it does in the background, under the turn picture.
+  const upright = window.matchMedia('(orientation: portrait)');
+  function tellUpright() {
+    if (Module._zuva_upright) Module._zuva_upright(upright.matches ? 1 : 0);
+  }
+  upright.addEventListener('change', tellUpright);
+
   // The browser's back button is the game's back key: keep one page of history to catch.
   history.pushState({ zuva: 1 }, '');
   window.addEventListener('popstate', () => {
@@ -95,28 +231,21 @@
 
   full.addEventListener('click', () => {
     const el = document.documentElement;
-    (el.requestFullscreen || el.webkitRequestFullscreen || (() => {})).call(el);
+    const ask = el.requestFullscreen || el.webkitRequestFullscreen;
+    if (ask) Promise.resolve(ask.call(el)).catch(() => {});
     if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
   });
 
-
-  if (driven) {
-    // A driven page is played by its script or by a test: no cover, everything loaded first.
-    cover.classList.add('gone');
-    full.style.display = 'none';
-    script('home.js').then(() => script('rest.js')).then(() => script('zuva.js')).then(runScriptFromQuery);
-  } else {
-    script('home.js').then(() => script('zuva.js'));
-  }
-
-  // ?seed=N&script=URL: the page plays the script itself, a command per animation frame so
+  // ?seed=N&script=PATH: the page plays the script itself, a command per animation frame so
   // that it can be watched, and says when it is done.
   function runScriptFromQuery() {
-    const url = query.get('script');
-    if (!url) return;
-    const whenReady = () => (window.zuvaReady ? Promise.resolve() : new Promise((r) => setTimeout(r, 50)).then(whenReady));
-    Promise.all([fetch(url).then((r) => r.text()), whenReady()]).then(([text]) => {
-      const lines = text.split('\n');
+    const whenReady = () => (window.zuvaReady ? Promise.resolve() : sleep(50).then(whenReady));
+    const text = fetch(scriptUrl).then((r) => {
+      if (!r.ok) throw new Error(`${r.status} ${r.statusText}`);
+      return r.text();
+    });
+    Promise.all([text, whenReady()]).then(([body]) => {
+      const lines = body.split('\n');
       const run = Module.cwrap('zuva_command', 'number', ['string', 'number']);
       let i = 0;
       const next = () => {
@@ -127,6 +256,6 @@
         requestAnimationFrame(next);
       };
       next();
-    });
+    }).catch((e) => { fail(`the script ${query.get('script')} could not be read: ${e.message}`); window.zuvaDone = 2; });
   }
 })();

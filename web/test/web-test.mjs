@@ -37,11 +37,24 @@ const W = 1280, H = 720;
 const toPage = (x, y) => ({ x: (x * W) / 1024, y: ((768 - y) * H) / 768 });
 
 // ---- the build, served on loopback as a host of static files serves it ----
-const server = await serve(opt.web);
+const server = await serve(opt.web, 8122);
 const base = `http://127.0.0.1:${server.address().port}/`;
 
 // ---- PNG: enough of a decoder to tell a drawn screen from an empty one ----
 function pngStats(buf) {
+  const { width, height, bpp, out } = pngPixels(buf);
+  if (!out) return { width, height, colours: -1 };
+  const stride = width * bpp;
+  const seen = new Set();
+  for (let y = 0; y < height; y += 8) for (let x = 0; x < width; x += 8) {
+    const i = y * stride + x * bpp;
+    seen.add((out[i] >> 3) << 10 | (out[i + 1] >> 3) << 5 | (out[i + 2] >> 3));
+  }
+  return { width, height, colours: seen.size };
+}
+
+// The pixels of an 8-bit RGB or RGBA PNG, unfiltered.
+function pngPixels(buf) {
   let pos = 8, width = 0, height = 0, depth = 0, ctype = 0;
   const idat = [];
   while (pos < buf.length) {
@@ -52,7 +65,7 @@ function pngStats(buf) {
     pos += 12 + len;
   }
   const bpp = { 2: 3, 6: 4 }[ctype];
-  if (depth !== 8 || !bpp) return { width, height, colours: -1 };
+  if (depth !== 8 || !bpp) return { width, height };
   const raw = zlib.inflateSync(Buffer.concat(idat));
   const stride = width * bpp, out = Buffer.alloc(stride * height);
   for (let y = 0; y < height; y++) {
@@ -67,12 +80,7 @@ function pngStats(buf) {
       out[y * stride + x] = v & 255;
     }
   }
-  const seen = new Set();
-  for (let y = 0; y < height; y += 8) for (let x = 0; x < width; x += 8) {
-    const i = y * stride + x * bpp;
-    seen.add((out[i] >> 3) << 10 | (out[i + 1] >> 3) << 5 | (out[i + 2] >> 3));
-  }
-  return { width, height, colours: seen.size };
+  return { width, height, bpp, out };
 }
 
 // ---- the native trace ----
@@ -264,4 +272,8 @@ async function loopCheck() {
 }
 const loopOk = await loopCheck();
 server.close();
-process.exit(failed || !loopOk ? 1 : 0);
+
+import { pageChecks } from './page-checks.mjs';
+const pageOk = await pageChecks({ puppeteer, chromium: opt.chromium, chromeArgs, web: opt.web, out: opt.out,
+  seed: opt.seed, pngPixels, nativeTrace, activityScript: opt.scripts.find((s) => /activity-select-alphabets/.test(s)) });
+process.exit(failed || !loopOk || !pageOk ? 1 : 0);

@@ -23,6 +23,7 @@
 #include "drv/Script.h"
 #include "drv/Session.h"
 #include "drv/Trace.h"
+#include "eng/Director.h"
 #include "eng/Engine.h"
 #include "eng/Random.h"
 #include "plat/sdl/MixerAudio.h"
@@ -38,6 +39,11 @@ EM_JS(char*, queryValue, (const char* key), {
     const p = _malloc(n);
     stringToUTF8(v, p, n);
     return p;
+});
+
+// Whether the pictures and sounds of what follows the scene `name` have come (the page's word).
+EM_JS(int, readyAfter, (const char* name, int level), {
+    return Module.zuvaReadyAfter ? (Module.zuvaReadyAfter(UTF8ToString(name), level) ? 1 : 0) : 1;
 });
 
 std::string query(const char* key) {
@@ -193,6 +199,14 @@ int main() {
             strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_STRETCH;
             emscripten_request_fullscreen_strategy("#canvas", EM_TRUE, &strategy);
         }
+        // The way on waits for its pictures and sounds: the page fetches them while the child
+        // plays, and says whether those of the next scene have come (the level screen's next
+        // is the activity its card chose).
+        engine.director().setSceneGate([](const eng::Scene& running) {
+            const std::string name = eng::Director::sceneName(running);
+            const int level = name == "LevelScreen" ? WhichLevel : 0;
+            return readyAfter(name.c_str(), level) != 0;
+        });
         plat::web::runGame(engine, *game->platform, game->app);
         return 0;
     }

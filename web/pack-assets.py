@@ -23,18 +23,19 @@ import sys
 PACKAGES = [
     ("home", [r"atlases\.txt", r"voices\.txt", r"atlas_home\.png", r"atlas_common\.png", r"MS_.*", r"VavAvivivBGMusic\.mp3",
               r"tap button\.mp3", r"other button\.mp3", r"particle 1\.mp3", r".*\.plist", r"particle.*", r"CREDITS"]),
-    ("level", [r"Loading_.*", r"atlas_loading\.png", r"tools_change\.mp3", r"LS_.*", r"LVL_.*", r"atlas_level\.png",
+    ("loading", [r"Loading_.*", r"atlas_loading\.png", r"tools_change\.mp3"]),
+    ("level", [r"LS_.*", r"LVL_.*", r"atlas_level\.png",
                r"CooperBlackStd\.ttf", r".*LICEN[CS]E.*"]),
     ("shared", [r"Common_.*", r"common_.*", r"atlas_keys\.png", r"V1_Button_.*", r"V4_Button_.*", r"V1_Object_.*",
                 r"V1_Vocal_.*", r"Numeric_.*", r"V4_Numbers_.*", r"Good_job\.mp3", r"fantastic\.mp3", r"good_02\.mp3",
                 r"nice_1\.mp3", r"perfect_01\.mp3", r"FailSound\.mp3", r"It'sWrong\.mp3", r"no no\.mp3"]),
-    ("activity-3", [r"V3_.*"]),
-    ("activity-7", [r"V7_.*", r"atlas_colours\.png"]),
-    ("activity-8", [r"V8_.*"]),
-    ("activity-13", [r"[vV]13_.*", r"Lvl_13_.*", r"atlas_pairs\.png"]),
-    ("activity-14", [r"V14_.*", r"atlas_names\.png"]),
-    ("rest", [r".*"]),
 ]
+# Each activity's own: its spoken instruction, and the pictures and sounds no other one shows.
+OWN = {3: [r"V3_.*"], 7: [r"V7_.*", r"atlas_colours\.png"], 8: [r"V8_.*"],
+       13: [r"[vV]13_.*", r"Lvl_13_.*", r"atlas_pairs\.png"], 14: [r"V14_.*", r"atlas_names\.png"]}
+for k in range(1, 15):
+    PACKAGES.append((f"activity-{k}", [rf"Instruction_{k}\.mp3"] + OWN.get(k, [])))
+PACKAGES.append(("rest", [r".*"]))
 
 
 def on_pages(assets):

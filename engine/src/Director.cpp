@@ -67,7 +67,19 @@ bool Director::asksForRunningScene() const {
 
 void Director::replaceScene(const SceneMaker& makeScene, double fadeSeconds) {
     if (!makeScene || !asksForRunningScene()) return;
+    if (gate_ && running_ && !gate_(*running_)) {
+        held_ = makeScene;
+        heldFade_ = fadeSeconds;
+        return;
+    }
     install(makeScene(), fadeSeconds);
+}
+
+void Director::releaseHeld() {
+    if (!held_ || (gate_ && running_ && !gate_(*running_))) return;
+    const SceneMaker make = std::move(held_);
+    held_ = nullptr;
+    install(make(), heldFade_);
 }
 
 void Director::replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
@@ -77,6 +89,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
 
 void Director::install(std::unique_ptr<Scene> scene, double fadeSeconds) {
     if (!scene) return;
+    held_ = nullptr;  // a scene asked for since a held one overrules it
     if (!running_) {
         runWithScene(std::move(scene));
         return;
@@ -144,6 +157,7 @@ void Director::drawFrame(Renderer& renderer) {
 
 void Director::reset() {
     fadeTotal_ = 0;
+    held_ = nullptr;
     if (running_) running_->onExit();
     outgoing_.reset();
     running_.reset();

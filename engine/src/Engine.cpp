@@ -238,6 +238,7 @@ void Engine::stepFrame(double dt) {
     if (running) gameTime_ += dt;
     deliverInput();
     if (running) {
+        director_.releaseHeld();
         internals_->scheduler.fireTimers(gameTime_);
         internals_->actions.update(dt);
         internals_->scheduler.updateNodes(dt);

@@ -73,6 +73,42 @@ TEST(Director, AReplacementAskedForByAFrozenSceneIsIgnoredBeforeItsSceneIsBuilt)
     EXPECT_EQ(thirdsBuilt, 0);
 }
 
+TEST(Director, AGateHoldsTheNextSceneUnbuiltWhileTheRunningOnePlaysOn) {
+    test::Harness h;
+    auto* first = h.launch(createNode<FirstLayer>());
+    bool open = false;
+    std::vector<std::string> askedWith;
+    h.engine.director().setSceneGate([&](const Scene& running) {
+        askedWith.push_back(Director::sceneName(running));
+        return open;
+    });
+    int built = 0, ticks = 0;
+    first->schedule([&] { ++ticks; }, 0.1, "tick");
+    // Asked for twice while held: the later wish is the one kept.
+    h.engine.director().replaceScene([&] { ++built; return Scene::createWith(createNode<SecondLayer>()); });
+    h.engine.director().replaceScene([&] { ++built; return Scene::createWith(createNode<ThirdLayer>()); });
+    h.advance(1);
+    EXPECT_EQ(h.sceneName(), "FirstLayer");
+    EXPECT_EQ(built, 0);
+    EXPECT_GE(ticks, 9);  // the running scene goes on
+    EXPECT_TRUE(h.engine.director().isHoldingReplacement());
+    EXPECT_EQ(askedWith.front(), "FirstLayer");
+    // Paused, nothing moves on, open or not.
+    open = true;
+    h.engine.director().pause();
+    h.advance(0.5);
+    EXPECT_EQ(built, 0);
+    h.engine.director().resume();
+    h.frame();
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(h.sceneName(), "ThirdLayer");
+    EXPECT_FALSE(h.engine.director().isHoldingReplacement());
+    // Open, a replacement goes through at once, as with no gate.
+    h.engine.director().replaceScene([&] { ++built; return Scene::createWith(createNode<SecondLayer>()); });
+    EXPECT_EQ(h.sceneName(), "SecondLayer");
+    h.engine.director().setSceneGate(nullptr);
+}
+
 TEST(Director, ReplacingFromInsideACallbackIsSafe) {
     test::Harness h;
     auto* first = h.launch(createNode<FirstLayer>());

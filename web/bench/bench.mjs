@@ -14,19 +14,23 @@ import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 
 import { serve } from '../serve.mjs';
+import { phoneFigures } from './phone.mjs';
 import { drawsPerScene, screens } from './screens.mjs';
 
 const require = createRequire(process.env.ZUVA_NODE_MODULES + '/');
 const puppeteer = require('puppeteer-core');
 
 const args = process.argv.slice(2);
-const opt = { runs: 5, screenRuns: 1, scripts: null };
+const opt = { runs: 5, screenRuns: 1, phoneRuns: 3, scripts: null };
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--web') opt.web = args[++i];
   else if (args[i] === '--bare') opt.bare = args[++i];
   else if (args[i] === '--chromium') opt.chromium = args[++i];
   else if (args[i] === '--runs') opt.runs = Number(args[++i]);
-  // --only loads|scenes: one half of the figures (the loading and sizes, or the screens).
+  // --phone-runs N: the phone's loads and the tablet's level screen, each N times (3).
+  else if (args[i] === '--phone-runs') opt.phoneRuns = Number(args[++i]);
+  // --only loads|phone|scenes|draws: one part of the figures (the loading and sizes, a phone on
+  // a mobile network, the screens, the draws of every scene).
   else if (args[i] === '--only') opt.only = args[++i];
   // --screen-runs N: walks of the screens, each beside the bare program (1).
   else if (args[i] === '--screen-runs') opt.screenRuns = Number(args[++i]);
@@ -97,7 +101,7 @@ if (want('loads')) {
   const netGame = await firstFrame(webUrl, fast4g), netBare = await firstFrame(bareUrl, fast4g);
   rows.push(['first frame (the home screen), emulated fast 4G', ms(netGame), ms(netBare), ratio(netGame, netBare)]);
   const netAll = await firstFrame(webUrl, fast4g, 'rest');
-  rows.push(['everything loaded (the cover\'s play button lights up), emulated fast 4G', ms(netAll), ms(netBare), ratio(netAll, netBare)]);
+  rows.push(['everything loaded, emulated fast 4G', ms(netAll), ms(netBare), ratio(netAll, netBare)]);
 
   const steps = 300;
   const gameFrame = await frameTime(webUrl + '?seed=1', 'window.zuvaReady === true', `(() => {
@@ -109,15 +113,15 @@ if (want('loads')) {
     return (performance.now() - t) / ${steps}; })()`);
   rows.push(['one frame stepped and drawn, main thread (the home screen, its particles running)', us(gameFrame), us(bareFrame), ratio(gameFrame, bareFrame)]);
 
-  for (const [name, game, ref] of [['.wasm', 'zuva.wasm', 'bare.wasm'], ['.js', 'zuva.js', 'bare.js']]) {
+  const named = (ext) => fs.readdirSync(opt.web).find((f) => f.startsWith('zuva-') && f.endsWith(ext));
+  for (const [name, game, ref] of [['.wasm', named('.wasm'), 'bare.wasm'], ['.js', named('.js'), 'bare.js']]) {
     const g = path.join(opt.web, game), b = path.join(opt.bare, ref);
     rows.push([`${name} size`, kb(size(g)), kb(size(b)), ratio(size(g), size(b))]);
     rows.push([`${name} size, gzip -9`, kb(gz(g)), kb(gz(b)), ratio(gz(g), gz(b))]);
   }
-  for (const data of ['home.data', 'rest.data']) {
+  for (const data of fs.readdirSync(opt.web).filter((f) => f.endsWith('.data'))) {
     const f = path.join(opt.web, data);
-    rows.push([`${data} (no reference)`, kb(size(f)), '', '']);
-    rows.push([`${data}, gzip -9`, kb(gz(f)), '', '']);
+    rows.push([`${data.replace(/-[0-9a-f]+\.data$/, '')} package, plain / gzip -9`, `${kb(size(f))} / ${kb(gz(f))}`, '', '']);
   }
 }
 
@@ -127,6 +131,7 @@ if (rows.length) {
   for (const r of rows) console.log(`| ${r.join(' | ')} |`);
 }
 await browser.close();
+if (want('phone')) await phoneFigures({ launch, gameUrl: webUrl, bareUrl, runs: opt.phoneRuns, shots: opt.web });
 if (want('scenes')) await screens({ launch, gameUrl: webUrl, bareUrl, runs: opt.screenRuns });
 if ((want('scenes') || opt.only === 'draws') && opt.scripts) await drawsPerScene({ launch, gameUrl: webUrl, scripts: opt.scripts });
 web.close();

@@ -82,7 +82,7 @@ function processes(root) {
 }
 
 // Shares of a core over `ms` of wall time: all of the browser, its renderers, its GPU process.
-async function cpuShare(root, ms) {
+export async function cpuShare(root, ms) {
   const a = processes(root), t0 = performance.now();
   await sleep(ms);
   const b = processes(root), wall = (performance.now() - t0) / 1000;

@@ -118,12 +118,17 @@
       }
     }
   }
+  // One picture for every download that waits on it; its button lets them all try again.
+  let waitForRetry = null;
   function noConnection() {
     mark('offline');
     offline.classList.remove('gone');
-    return new Promise((resolve) => {
-      retry.onclick = () => { offline.classList.add('gone'); resolve(); };
-    });
+    if (!waitForRetry) {
+      waitForRetry = new Promise((resolve) => {
+        retry.onclick = () => { offline.classList.add('gone'); waitForRetry = null; resolve(); };
+      });
+    }
+    return waitForRetry;
   }
 
   let runtimeUp = false;
@@ -132,16 +137,36 @@
     if (runtimeUp) unpack(p); else waitingToUnpack.push(p);
   }
 
-  // The home screen's package before the game starts; the others one after another from the
-  // first frame on, so none of them takes the home screen's bandwidth.
-  async function fetchAll(list) {
-    for (const p of list) {
-      if (p.done) continue;
-      await fetchPackage(p);
-      land(p);
-      mark('package ' + p.name);
-    }
+  // The home screen's package before the game starts; from the first frame on, the loading and
+  // level screens' and what the activities share, one after the other so that each has the
+  // whole link; then each activity's own, in the order of the level screen's cards, a few at a
+  // time (most are small, and a phone's network is slow to answer more than it is narrow).
+  async function fetchAll(list, lanes = 1) {
+    let next = 0;
+    const lane = async () => {
+      while (next < list.length) {
+        const p = list[next++];
+        if (p.done) continue;
+        await fetchPackage(p);
+        land(p);
+        mark('package ' + p.name);
+      }
+    };
+    await Promise.all(Array.from({ length: lanes }, lane));
   }
+  const first = ['loading', 'level', 'shared'];
+  const fetchTheRest = () => fetchAll(packages.filter((p) => first.includes(p.name)))
+    .then(() => fetchAll(packages.filter((p) => p.name !== 'home' && !first.includes(p.name)), 3));
+
+  // The game asks before it leaves a scene whether what comes next has arrived; while it has
+  // not, the scene it is on plays on (the loading screen's dots, the home screen's children).
+  const arrived = (...names) => names.every((n) => { const p = packages.find((q) => q.name === n); return !p || p.done; });
+  const readyAfter = (scene, level) => {
+    if (scene === 'HomeScreen') return arrived('loading');
+    if (scene === 'LoadingScreen') return arrived('level', 'shared');
+    if (scene === 'LevelScreen') return arrived('shared', 'activity-' + level);
+    return true;
+  };
 
   function allLoaded() {
     mark('rest');
@@ -151,6 +176,25 @@
     if ('serviceWorker' in navigator && !driven && location.protocol !== 'file:') {
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('zuva: no offline copy: ' + e.message));
     }
+  }
+
+  // ---- the canvas's backing store ----
+  // The game's pictures are baked for its 1024 x 768 design, the largest a little over it:
+  // past about one and a half times the design's pixels a canvas shows nothing more, and every
+  // pixel more is drawn and composited in every frame. SDL sizes the canvas by the page's
+  // pixel ratio, so the page gives it a ratio that keeps the backing store within that.
+  // `?pixels=N` sets another cap (0: none), to compare.
+  const cap = query.has('pixels') ? Number(query.get('pixels')) : 1200000;
+  const ratio = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
+  if (cap > 0 && ratio && ratio.get && ratio.configurable) {
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true,
+      get() {
+        const real = ratio.get.call(window) || 1;
+        const css = Math.max(1, canvas.clientWidth * canvas.clientHeight);
+        return Math.max(1, Math.min(real, Math.sqrt(cap / css)));
+      },
+    });
   }
 
   // ---- the program ----
@@ -170,12 +214,13 @@
       });
     }],
     onRuntimeInitialized: () => { mark('runtime'); tellUpright(); },
+    zuvaReadyAfter: readyAfter,
     onDriven: () => { mark('driven'); window.zuvaReady = true; },
     // The game's first frame is the home screen.
     onFirstFrame: () => {
       mark('frame');
       start.disabled = false;
-      fetchAll(packages.slice(1)).then(allLoaded);
+      fetchTheRest().then(allLoaded);
     },
   };
 

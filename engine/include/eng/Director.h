@@ -55,6 +55,13 @@ public:
     bool isInTransition() const { return fadeTotal_ > 0; }
     // The name of a scene as the game knows it: the class of its first layer.
     static std::string sceneName(const Scene& scene);
+    // A platform whose files arrive while the game runs (a browser's) may hold the way on: a
+    // replacement given a maker asks the gate first, with the running scene; while it says
+    // no, nothing is built, the running scene plays on, and the replacement (the last one
+    // asked for) is tried again at the start of every frame that runs. No gate: never held.
+    using SceneGate = std::function<bool(const Scene& running)>;
+    void setSceneGate(SceneGate gate) { gate_ = std::move(gate); }
+    bool isHoldingReplacement() const { return static_cast<bool>(held_); }
 
     // --- the frame --------------------------------------------------------------------------
     void pause();
@@ -73,6 +80,7 @@ private:
     // The engine's, in its frame.
     friend class Engine;
     void advanceTransition(double dt);
+    void releaseHeld();
     // Counts the scenes that have gone (faded out or replaced), for whoever frees what they held.
     unsigned scenesGone() const { return scenesGone_; }
 
@@ -92,6 +100,9 @@ private:
     double fadeTotal_ = 0;
     double fadeElapsed_ = 0;
     unsigned scenesGone_ = 0;
+    SceneGate gate_;
+    SceneMaker held_;
+    double heldFade_ = 0;
     void retireOutgoing();
 };
 

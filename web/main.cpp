@@ -66,30 +66,6 @@ struct Game {
 };
 Game* game = nullptr;
 
-// The game's log on the page's console, as plain lines: it is the parent's diagnostic, not a
-// fault of the page. A browser window has no icon of its own to set (the page's is its
-// favicon), so that line is left out.
-class ConsoleLog : public eng::LogSink {
-public:
-    void write(const std::string& line) override {
-        if (line.rfind("window: no icon", 0) == 0) return;
-        std::printf("zuva: %s\n", line.c_str());
-        std::fflush(stdout);
-    }
-};
-
-// No advertising on the page: it says so when an ad would be shown, not at every load.
-class QuietAds : public eng::AdBridge {
-public:
-    explicit QuietAds(eng::Engine& engine) : engine_(engine) {}
-    void setup() override {}
-    void showFullScreenAd() override { engine_.log("ads: no advertising in this build (a full-screen ad would show here)"); }
-    void showBannerAd() override { engine_.log("ads: no advertising in this build (a banner would show here)"); }
-
-private:
-    eng::Engine& engine_;
-};
-
 eng::Size pageSize() {
     double w = 0, h = 0;
     emscripten_get_element_css_size("#canvas", &w, &h);
@@ -151,12 +127,6 @@ int main() {
     const std::string seed = query("seed");
     const bool driven = !seed.empty();
     if (driven) engine.setRandom(std::make_unique<eng::Random>(std::strtoull(seed.c_str(), nullptr, 10)));
-
-    if (!driven) {
-        static ConsoleLog console;
-        engine.setLogSink(&console);
-        engine.setAds(std::make_unique<QuietAds>(engine));
-    }
 
     // `?framelog=1`: the desktop's frame log (ZUVA_FRAME_LOG), a line per frame on the page's
     // console, for the browser's figures.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Harness.h"
 #include "eng/Layer.h"
 
@@ -206,4 +208,31 @@ TEST(Events, WindowPointsStretchOntoTheDesignArea) {
     h.frame();
     EXPECT_FLOAT_EQ(heard.x, 1024);
     EXPECT_FLOAT_EQ(heard.y, 768);
+}
+
+// A handler that posts input (a key that presses a button posts a tap) is heard in the same
+// frame, after what came before it; a handler that kept posting would not hold the frame up.
+TEST(Events, InputPostedByAHandlerIsHeardInTheSameFrame) {
+    test::Harness h;
+    auto* layer = h.launch(createNode<FirstLayer>());
+    std::vector<std::string> log;
+    listen(layer, {&log, "layer"});
+    auto keys = KeyListener::create();
+    keys->onKeyPressed = [&](KeyCode k) {
+        log.push_back("key");
+        Engine::current().postTouch(TouchPhase::Began, 7, {5, 5});
+        Engine::current().postTouch(TouchPhase::Ended, 7, {5, 5});
+        if (k == KeyCode::Tab) Engine::current().postKey(true, KeyCode::Tab);  // posts itself again
+    };
+    Engine::current().events().addListener(std::move(keys), layer);
+    h.engine.postKey(true, KeyCode::Enter);
+    h.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"key", "layer:began", "layer:ended"}));
+    log.clear();
+    h.engine.postKey(true, KeyCode::Tab);
+    h.frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "key"), 4);  // four rounds in a frame, the rest later
+    log.clear();
+    h.frame();
+    EXPECT_FALSE(log.empty());
 }

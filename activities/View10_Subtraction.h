@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "activities/ArithmeticQuiz.h"
+#include "frame/quiz/ArithmeticQuiz.h"
 #include "eng/Scene.h"
 
 class View10_Subtraction : public ArithmeticQuiz {

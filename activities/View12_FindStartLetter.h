@@ -8,7 +8,7 @@
 #include "eng/Scene.h"
 #include "eng/Sprite.h"
 #include "frame/ActivityFrame.h"
-#include "frame/Keyboard.h"
+#include "frame/quiz/Keyboard.h"
 
 class View12_FindStartLetter : public ActivityFrame {
 public:

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "activities/PictureWordQuiz.h"
+#include "frame/quiz/PictureWordQuiz.h"
 #include "eng/Scene.h"
 
 class View1_SelectAlphabets : public PictureWordQuiz {

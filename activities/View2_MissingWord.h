@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "activities/MissingLetterQuiz.h"
+#include "frame/quiz/MissingLetterQuiz.h"
 #include "eng/Scene.h"
 
 class View2_MissingWord : public MissingLetterQuiz {

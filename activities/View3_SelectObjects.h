@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "activities/ThreeChoiceQuiz.h"
+#include "frame/quiz/ThreeChoiceQuiz.h"
 #include "eng/Label.h"
 #include "eng/ParticleSystem.h"
 #include "eng/Scene.h"

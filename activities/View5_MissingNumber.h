@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "activities/MissingLetterQuiz.h"
+#include "frame/quiz/MissingLetterQuiz.h"
 #include "eng/Scene.h"
 
 class View5_MissingNumber : public MissingLetterQuiz {

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "activities/NumberKeypadRound.h"
+#include "frame/quiz/NumberKeypadRound.h"
 #include "eng/Scene.h"
 #include "eng/Sprite.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "activities/ThreeChoiceQuiz.h"
+#include "frame/quiz/ThreeChoiceQuiz.h"
 #include "eng/Scene.h"
 #include "eng/Sprite.h"
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "activities/ArithmeticQuiz.h"
+#include "frame/quiz/ArithmeticQuiz.h"
 #include "eng/Scene.h"
 
 class View9_Addition : public ArithmeticQuiz {

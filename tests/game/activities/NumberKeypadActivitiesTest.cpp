@@ -10,7 +10,7 @@
 #include "eng/ParticleSystem.h"
 #include "frame/ActivityFrame.h"
 #include "frame/Feedback.h"
-#include "frame/KeyTyping.h"
+#include "frame/quiz/KeyTyping.h"
 #include "frame/RoundFixture.h"
 #include "activities/RewardProbe.h"
 

@@ -7,7 +7,7 @@
 #include "Harness.h"
 #include "eng/Layer.h"
 #include "frame/Feedback.h"
-#include "frame/Keyboard.h"
+#include "frame/quiz/Keyboard.h"
 
 namespace test {
 namespace {

@@ -1,11 +1,11 @@
-#include "frame/Keyboard.h"
+#include "frame/quiz/Keyboard.h"
 
 #include <array>
 #include <span>
 
 #include "eng/Actions.h"
 #include "frame/ActivityFrame.h"
-#include "frame/KeyTyping.h"
+#include "frame/quiz/KeyTyping.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/KeyTyping.h"
+#include "frame/quiz/KeyTyping.h"
 
 #include "eng/Engine.h"
 

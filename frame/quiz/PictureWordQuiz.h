@@ -9,7 +9,7 @@
 #include "eng/Label.h"
 #include "eng/Sprite.h"
 #include "frame/ActivityFrame.h"
-#include "frame/Keyboard.h"
+#include "frame/quiz/Keyboard.h"
 
 struct PictureWordContent {
     const std::vector<std::string>* words;  // word n belongs to picture n and to key n

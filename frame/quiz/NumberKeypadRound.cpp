@@ -1,4 +1,4 @@
-#include "activities/NumberKeypadRound.h"
+#include "frame/quiz/NumberKeypadRound.h"
 
 #include "app/Globals.h"
 #include "frame/Feedback.h"

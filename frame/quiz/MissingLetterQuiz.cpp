@@ -1,4 +1,4 @@
-#include "activities/MissingLetterQuiz.h"
+#include "frame/quiz/MissingLetterQuiz.h"
 
 #include "app/Globals.h"
 #include "app/TapSound.h"

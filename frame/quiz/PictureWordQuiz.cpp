@@ -1,4 +1,4 @@
-#include "activities/PictureWordQuiz.h"
+#include "frame/quiz/PictureWordQuiz.h"
 
 #include "app/Globals.h"
 #include "eng/Actions.h"

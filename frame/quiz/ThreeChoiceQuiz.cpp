@@ -1,4 +1,4 @@
-#include "activities/ThreeChoiceQuiz.h"
+#include "frame/quiz/ThreeChoiceQuiz.h"
 
 #include "app/Globals.h"
 #include "eng/Actions.h"

@@ -18,7 +18,7 @@
 #include "eng/Sprite.h"
 #include "frame/ActivityFrame.h"
 #include "frame/Feedback.h"
-#include "frame/Keyboard.h"
+#include "frame/quiz/Keyboard.h"
 
 // Where the first letter of one word stands (window x; letter i stands 40 further per letter).
 struct WordStart {

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "activities/NumberKeypadRound.h"
+#include "frame/quiz/NumberKeypadRound.h"
 #include "eng/Label.h"
 #include "frame/Feedback.h"
 

@@ -1,4 +1,4 @@
-#include "activities/ArithmeticQuiz.h"
+#include "frame/quiz/ArithmeticQuiz.h"
 
 #include <string>
 

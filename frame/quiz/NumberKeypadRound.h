@@ -5,7 +5,7 @@
 // a sound.
 
 #include "frame/ActivityFrame.h"
-#include "frame/Keyboard.h"
+#include "frame/quiz/Keyboard.h"
 
 class NumberKeypadRound : public ActivityFrame {
 protected:

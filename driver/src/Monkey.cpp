@@ -16,6 +16,7 @@
 #include "eng/Label.h"
 #include "eng/Scene.h"
 #include "eng/Sprite.h"
+#include "plat/StopSignals.h"
 
 namespace drv {
 
@@ -93,7 +94,7 @@ public:
         }
         // A short run probes more often, so that it too goes into every activity.
         const long long every = std::clamp(o_.events / 15, 100LL, kMonkeyProbeEvery);
-        for (long long e = 0; e < o_.events && r_.failure.empty(); ++e) {
+        for (long long e = 0; e < o_.events && r_.failure.empty() && !plat::stopSignal(); ++e) {
             event_ = e;
             if (o_.activity) {
                 if (!inActivity()) {
@@ -108,7 +109,8 @@ public:
             recheck();
             r_.events = e + 1;
         }
-        if (r_.failure.empty() && !o_.activity) probe();  // the game it leaves can still be played
+        // The game it leaves can still be played.
+        if (r_.failure.empty() && !o_.activity && !plat::stopSignal()) probe();
         recheck();
         r_.memoryAtEndKb = residentNowKb();
         r_.frames = s_.frames();
@@ -126,7 +128,8 @@ private:
     }
 
     void fail(const std::string& why) {
-        if (!r_.failure.empty()) return;
+        // A run being stopped plays no more frames: what it then finds undone is no fault.
+        if (!r_.failure.empty() || plat::stopSignal()) return;
         r_.failure = why;
         r_.failedAt = event_;
     }

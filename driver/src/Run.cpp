@@ -24,6 +24,7 @@
 #include "eng/Engine.h"
 #include "plat/DesktopHost.h"
 #include "plat/Platform.h"
+#include "plat/StopSignals.h"
 
 namespace drv {
 
@@ -202,7 +203,7 @@ int runHeadless(const Invocation& inv, eng::Application& app) {
         if (fromStdin) {
             // One line at a time, as it arrives, so that another program can drive the game.
             int n = 0;
-            for (std::string text; std::getline(std::cin, text);) {
+            for (std::string text; !plat::stopSignal() && std::getline(std::cin, text);) {
                 ParseResult r = parseLine(text, ++n);
                 if (!r.ok()) return scriptError(n, r.error);
                 if (!r.command) continue;
@@ -211,7 +212,7 @@ int runHeadless(const Invocation& inv, eng::Application& app) {
             }
         } else {
             for (const Command& c : commands)
-                if (!runOne(c)) return 1;
+                if (plat::stopSignal() || !runOne(c)) return 1;
         }
         game.trace().flush();
         return 0;
@@ -239,6 +240,8 @@ int runMonkey(Invocation inv, eng::Application& app) {
         const MonkeyReport report = monkey(game.session(), options);
         game.trace().flush();
         std::fputs(describe(report, options).c_str(), stdout);
+        if (const int sig = plat::stopSignal())
+            std::printf("monkey: stopped by signal %d after %lld events\n", sig, report.events);
         std::fflush(stdout);
         return report.failure.empty() ? 0 : 1;
     }, false, scratch);
@@ -354,14 +357,19 @@ int runMain(int argc, char** argv, eng::Application& app, const SettingsHook& to
     }
     const Settings settings = resolveSettings(inv);
     if (toGame) toGame(settings);
+    // From here on a stop signal winds the game down (see StopSignals.h), and then ends the
+    // process by that signal, its files tidied.
+    plat::catchStopSignals();
+    int code = 0;
     switch (inv.mode) {
         case Mode::Help:
         case Mode::Version: break;
-        case Mode::Headless: return inv.monkeyEvents ? runMonkey(inv, app) : runHeadless(inv, app);
-        case Mode::Autoplay: return runAutoplay(inv, app);
-        case Mode::Window: break;
+        case Mode::Headless: code = inv.monkeyEvents ? runMonkey(inv, app) : runHeadless(inv, app); break;
+        case Mode::Autoplay: code = runAutoplay(inv, app); break;
+        case Mode::Window: code = runWindow(inv, app, settings); break;
     }
-    return runWindow(inv, app, settings);
+    plat::endByStopSignal();
+    return code;
 }
 
 }  // namespace drv

@@ -3,6 +3,7 @@
 #include "drv/Dump.h"
 #include "eng/Director.h"
 #include "eng/Scene.h"
+#include "plat/StopSignals.h"
 
 namespace drv {
 
@@ -10,7 +11,8 @@ Session::Session(eng::Engine& engine, eng::Application& app, Trace& trace, Scree
     : engine_(engine), app_(app), trace_(trace), screenshot_(std::move(screenshot)) {}
 
 void Session::step(long long frames) {
-    for (long long i = 0; i < frames; ++i) {
+    // A run asked to stop plays no more frames: whatever drives it then comes to its end at once.
+    for (long long i = 0; i < frames && !plat::stopSignal(); ++i) {
         ++frames_;
         if (frame_)
             frame_();

@@ -106,6 +106,41 @@ TEST_F(Failures, AWindowEndsPromptlyOnSigterm) {
     EXPECT_LT(ms, 5000) << "SIGTERM took " << ms << " ms to end the window";
 }
 
+// A driven run ended by a signal winds down within a second, leaves none of its folders behind
+// (the monkey's scratch folder of shares, the game's own data folder), and ends by that signal.
+TEST_F(Failures, ADrivenRunEndsPromptlyOnASignalAndTidiesUp) {
+    const std::string d = dir.string();
+    const struct {
+        const char* what;
+        const char* args;
+        const char* signal;
+        int status;  // as the shell reports it: 128 + the signal
+    } cases[] = {
+        {"the monkey", "--headless --monkey 10000000 --seed 3", "TERM", 143},
+        {"a script on standard input", "--headless --script - < fifo", "HUP", 129},
+        {"a day-long wait in a script", "--headless --script s.txt", "INT", 130},
+    };
+    std::ofstream(dir / "s.txt") << "wait 4\ntap 728 200\nwait 86400\n";
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "tmp");
+        fs::create_directories(dir / "tmp");
+        // The fifo's writer keeps a script on standard input open, as a driving program would.
+        const std::string script = "cd '" + d + "'\nrm -f fifo; mkfifo fifo\nsleep 30 > fifo & holder=$!\n" + homeEnv() +
+                                   "TMPDIR='" + d + "/tmp' '" + ZUVA_EXE + "' " + c.args + " > out 2>&1 &\nz=$!\nsleep 2\n"
+                                   "start=$(date +%s%N); kill -" + c.signal + " $z; wait $z; rc=$?; end=$(date +%s%N)\n"
+                                   "kill $holder 2> /dev/null\necho \"$rc $(( (end - start) / 1000000 ))\" > result\n";
+        std::ofstream(dir / "run.sh") << script;
+        ASSERT_EQ(std::system(("bash '" + d + "/run.sh'").c_str()), 0) << c.what;
+        std::istringstream result(readFile(dir / "result"));
+        int status = -1, ms = -1;
+        result >> status >> ms;
+        EXPECT_EQ(status, c.status) << c.what << "\n" << readFile(dir / "out");
+        EXPECT_LT(ms, 1000) << c.what;
+        EXPECT_TRUE(fs::is_empty(dir / "tmp")) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "Zuva")) << c.what;
+    }
+}
+
 // The share's picture where it cannot be written (the data folder is a file): no capture
 // claimed, no share call, the reason in the log.
 TEST_F(Failures, AShareWhosePictureCannotBeWrittenIsSkipped) {

@@ -7,6 +7,7 @@
 #include "SdlPlatform.h"
 #include "eng/Scene.h"
 #include "plat/sdl/AssetLoader.h"
+#include "plat/StopSignals.h"
 #include "plat/sdl/PngFile.h"
 
 namespace plat {
@@ -16,12 +17,13 @@ int SdlPlatform::run(eng::Application& app) {
     if (options_.headless) return 0;  // the caller steps a headless engine itself
     eng::Director& director = engine_.director();
     FramePacer pacer(director.getAnimationInterval());
-    while (!quit_ && !director.hasEnded()) {
+    // A stop signal ends the loop as a click on the window's close box does.
+    while (!quit_ && !stopSignal() && !director.hasEnded()) {
         // Events: all that came. A hidden or minimised window draws nothing and sleeps until
         // an event comes; the frame after steps one interval, not the time it slept.
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev, app);
-        if (quit_) break;
+        if (quit_ || stopSignal()) break;
         if (hidden_) {
             if (SDL_WaitEventTimeout(&ev, 500)) handle(ev, app);
             pacer.restart();
@@ -43,7 +45,7 @@ void SdlPlatform::waitForFrame(FramePacer& pacer, eng::Application& app) {
     // An event (a tap) wakes the loop early; it is handled, and the frame still waits for its
     // turn.
     SDL_Event ev;
-    for (double wait; !quit_ && !hidden_ && (wait = pacer.waitBefore(seconds())) > 0;)
+    for (double wait; !quit_ && !stopSignal() && !hidden_ && (wait = pacer.waitBefore(seconds())) > 0;)
         if (SDL_WaitEventTimeout(&ev, static_cast<int>(std::ceil(wait * 1000)))) handle(ev, app);
 }
 

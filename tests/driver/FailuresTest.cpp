@@ -35,6 +35,31 @@ protected:
         const int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(err)};
     }
+
+    // The baked pack (ZUVA_ASSETS, else the build's, beside the program) as links in pack/, with
+    // a picture of its own and the home screen's atlas page replaced by PNGs whose chunks run
+    // past their end: the 44-byte one (a text chunk claiming 1000 bytes with 3 there) and one
+    // whose last chunk header is cut short. False without a baked pack.
+    bool packWithBrokenPictures() {
+        const char* env = std::getenv("ZUVA_ASSETS");
+        const fs::path baked = env && *env ? fs::path(env) : fs::path(ZUVA_EXE).parent_path().parent_path() / "assets";
+        const fs::path pack = dir / "pack";
+        if (!fs::exists(baked / "MS_Kids_1.png") || !fs::exists(baked / "atlas_home.png")) return false;
+        if (fs::exists(pack)) return true;
+        fs::create_directories(pack);
+        for (const auto& e : fs::directory_iterator(baked))
+            fs::create_symlink(fs::absolute(e.path()), pack / e.path().filename());
+        const std::string ihdr("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0\0", 33);
+        const std::pair<const char*, std::string> broken[] = {
+            {"MS_Kids_1.png", ihdr + std::string("\0\0\x03\xe8tEXtabc", 11)},
+            {"atlas_home.png", ihdr + std::string("\0\0\0\x03tEXta\0b\0\0\0\0\0\0", 17)},
+        };
+        for (const auto& [file, bytes] : broken) {
+            fs::remove(pack / file);
+            std::ofstream(pack / file, std::ios::binary) << bytes;
+        }
+        return true;
+    }
 };
 
 TEST_F(Failures, EachIsToldWithAMessageAndItsExitCode) {
@@ -79,31 +104,35 @@ TEST_F(Failures, EachIsToldWithAMessageAndItsExitCode) {
     }
 }
 
-// A real window (on a virtual display) ends within moments of SIGTERM, as it does on a quit.
-TEST_F(Failures, AWindowEndsPromptlyOnSigterm) {
+// A real window (on a virtual display), one of whose pictures is the 44-byte PNG that once hung
+// the loader, ends within a second of SIGTERM, SIGINT or SIGHUP, as it does on a quit, and then
+// by that signal; nothing of it is left in the data folder.
+TEST_F(Failures, AWindowEndsPromptlyOnAStopSignal) {
     if (std::system("command -v Xvfb > /dev/null") != 0) GTEST_SKIP() << "no Xvfb for a display";
+    if (!packWithBrokenPictures()) GTEST_SKIP() << "no baked pack";
     const std::string d = dir.string();
-    const std::string script =
-        "Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3> '" + d + "/display' 2> /dev/null & x=$!; "
-        "for i in $(seq 100); do [ -s '" + d + "/display' ] && break; sleep 0.1; done; "
-        // The display's GL and D-Bus libraries keep a little memory to their exit: under
-        // LeakSanitizer that is theirs to answer for, not the game's (whose leaks the headless
-        // runs catch).
-        "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
-        "DISPLAY=:$(cat '" + d + "/display') SDL_AUDIODRIVER=dummy " + homeEnv() + "'" + ZUVA_EXE +
-        "' > '" + d + "/out' 2>&1 & z=$!; sleep 3; "
-        "start=$(date +%s%N); kill -TERM $z; wait $z; rc=$?; end=$(date +%s%N); kill $x; "
-        "echo \"$rc $(( (end - start) / 1000000 ))\" > '" + d + "/result'";
-    std::ofstream(dir / "window.sh") << script;
-    ASSERT_EQ(std::system(("bash '" + d + "/window.sh'").c_str()), 0);
-    std::istringstream result(readFile(dir / "result"));
-    int code = -1, ms = -1;
-    result >> code >> ms;
-    const std::string out = readFile(dir / "out");
-    EXPECT_EQ(out.find("no display"), std::string::npos) << out;
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, 5000) << "SIGTERM took " << ms << " ms to end the window";
+    for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"INT", 130}, std::pair{"HUP", 129}}) {
+        const std::string script =
+            "Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3> '" + d + "/display' 2> /dev/null & x=$!\n"
+            "for i in $(seq 100); do [ -s '" + d + "/display' ] && break; sleep 0.1; done\n"
+            "env -u SDL_VIDEODRIVER DISPLAY=:$(cat '" + d + "/display') SDL_AUDIODRIVER=dummy " + homeEnv() + "'" +
+            ZUVA_EXE + "' --assets '" + d + "/pack' > '" + d + "/out' 2>&1 & z=$!\nsleep 3\n"
+            "start=$(date +%s%N); kill -" + signal + " $z; wait $z; rc=$?; end=$(date +%s%N); kill $x\n"
+            "echo \"$rc $(( (end - start) / 1000000 ))\" > '" + d + "/result'\n";
+        std::ofstream(dir / "window.sh") << script;
+        fs::remove(dir / "display");
+        ASSERT_EQ(std::system(("bash '" + d + "/window.sh'").c_str()), 0);
+        std::istringstream result(readFile(dir / "result"));
+        int code = -1, ms = -1;
+        result >> code >> ms;
+        const std::string out = readFile(dir / "out");
+        EXPECT_EQ(out.find("no display"), std::string::npos) << out;
+        EXPECT_NE(out.find("MS_Kids_1.png: picture refused"), std::string::npos) << out;
+        EXPECT_EQ(code, status) << signal << "\n" << out;
+        EXPECT_GE(ms, 0);
+        EXPECT_LT(ms, 1000) << "SIG" << signal << " took " << ms << " ms to end the window";
+        EXPECT_FALSE(fs::exists(dir / "Zuva")) << signal;
+    }
 }
 
 // A driven run ended by a signal winds down within a second, leaves none of its folders behind
@@ -118,9 +147,11 @@ TEST_F(Failures, ADrivenRunEndsPromptlyOnASignalAndTidiesUp) {
     } cases[] = {
         {"the monkey", "--headless --monkey 10000000 --seed 3", "TERM", 143},
         {"a script on standard input", "--headless --script - < fifo", "HUP", 129},
-        {"a day-long wait in a script", "--headless --script s.txt", "INT", 130},
+        {"a script of day-long waits", "--headless --script s.txt", "INT", 130},
     };
-    std::ofstream(dir / "s.txt") << "wait 4\ntap 728 200\nwait 86400\n";
+    std::string days = "wait 4\ntap 728 200\n";
+    for (int i = 0; i < 100; ++i) days += "wait 86400\n";
+    std::ofstream(dir / "s.txt") << days;
     for (const auto& c : cases) {
         fs::remove_all(dir / "tmp");
         fs::create_directories(dir / "tmp");
@@ -153,46 +184,25 @@ TEST_F(Failures, AShareWhosePictureCannotBeWrittenIsSkipped) {
     EXPECT_NE(o.err.find("HomeScreen.png (Not a directory)"), std::string::npos) << o.err;
 }
 
-// The baked pack as the program finds it: ZUVA_ASSETS, else the build's folder beside it.
-fs::path bakedPack() {
-    const char* env = std::getenv("ZUVA_ASSETS");
-    return env && *env ? fs::path(env) : fs::path(ZUVA_EXE).parent_path().parent_path() / "assets";
-}
-
 // The pack with some of its pictures replaced by PNGs whose chunks run past their end (SDL_image
 // never came back from either): a picture of its own and the home screen's atlas page. The
 // autoplay plays through, and each is named once, with what is wrong with it.
 TEST_F(Failures, APictureWhoseChunksRunPastItsEndIsRefusedAndPlayGoesOn) {
-    const fs::path baked = bakedPack(), pack = dir / "pack";
-    if (!fs::exists(baked / "MS_Kids_1.png") || !fs::exists(baked / "atlas_home.png")) GTEST_SKIP() << "no baked pack";
-    fs::create_directories(pack);
-    for (const auto& e : fs::directory_iterator(baked)) fs::create_symlink(fs::absolute(e.path()), pack / e.path().filename());
-    const std::string ihdr("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0\0", 33);
-    const std::string text("\0\0\0\x03tEXta\0b\0\0\0\0", 15);
-    const struct {
-        const char* file;
-        std::string bytes;
-        const char* says;
-    } cases[] = {
-        {"MS_Kids_1.png", ihdr + std::string("\0\0\x03\xe8tEXtabc", 11),
-         "MS_Kids_1.png: picture refused: chunk tEXt at byte 33 claims 1000 bytes, the file has 3 after its header"},
-        {"atlas_home.png", ihdr + text + std::string(2, '\0'),
-         "atlas page atlas_home.png: picture refused: a chunk header at byte 48 is cut short"},
-    };
-    for (const auto& c : cases) {
-        fs::remove(pack / c.file);
-        std::ofstream(pack / c.file, std::ios::binary) << c.bytes;
-    }
-    ASSERT_EQ(fs::file_size(pack / "MS_Kids_1.png"), 44u);
+    if (!packWithBrokenPictures()) GTEST_SKIP() << "no baked pack";
+    ASSERT_EQ(fs::file_size(dir / "pack" / "MS_Kids_1.png"), 44u);
     const Outcome o = zuva("--autoplay 1 --assets pack > out.txt");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(readFile(dir / "out.txt").find("autoplay: played activities 1 2 3 4 5 6 7 8 9 10 11 12 13 14"),
               std::string::npos);
-    for (const auto& c : cases) {
+    const std::pair<const char*, const char*> said[] = {
+        {"MS_Kids_1.png", "MS_Kids_1.png: picture refused: chunk tEXt at byte 33 claims 1000 bytes, the file has 3 after its header"},
+        {"atlas_home.png", "atlas page atlas_home.png: picture refused: a chunk header at byte 48 is cut short"},
+    };
+    for (const auto& [file, says] : said) {
         size_t lines = 0;
-        for (size_t at = o.err.find(c.file); at != std::string::npos; at = o.err.find(c.file, at + 1)) ++lines;
-        EXPECT_EQ(lines, 1u) << c.file << "\n" << o.err;
-        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        for (size_t at = o.err.find(file); at != std::string::npos; at = o.err.find(file, at + 1)) ++lines;
+        EXPECT_EQ(lines, 1u) << file << "\n" << o.err;
+        EXPECT_NE(o.err.find(says), std::string::npos) << o.err;
     }
 }
 

@@ -1,8 +1,13 @@
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <regex>
 
 #include "plat/DesktopHost.h"
+#include "plat/StopSignals.h"
 #include "plat/sdl/Events.h"
 
 #include "Fixture.h"
@@ -140,6 +145,28 @@ TEST(UserDirs, EachGameHasAFolderOfItsOwnThatGoesWithIt) {
     plat::removeGameFolder(two);
     EXPECT_FALSE(fs::exists(data.parent_path()));
     fs::remove_all(data.parent_path().parent_path());
+}
+
+// A loop that never comes back to look for the signal (a decode that does not return) is not
+// waited for: the process ends by the signal within a second all the same.
+TEST(StopSignals, AGameThatDoesNotWindDownEndsByTheSignalWithinASecond) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            plat::catchStopSignals();
+            for (;;) ::sleep(1);  // never asks stopSignal()
+        }
+        ::usleep(300'000);
+        const auto start = std::chrono::steady_clock::now();
+        ::kill(child, sig);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << " " << status;
+        EXPECT_LT(ms, 1000) << sig;
+    }
 }
 
 TEST(UserDirs, TheDataFolderFollowsXdgAndIsNotMade) {

@@ -23,6 +23,7 @@ int SdlPlatform::run(eng::Application& app) {
         // an event comes; the frame after steps one interval, not the time it slept.
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev, app);
+        if (kiosk_ && kiosk_->tick(seconds())) quit_ = true;
         if (quit_ || stopSignal()) break;
         if (hidden_) {
             if (SDL_WaitEventTimeout(&ev, 500)) handle(ev, app);

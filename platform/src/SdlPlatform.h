@@ -18,6 +18,7 @@
 #include "plat/Platform.h"
 #include "plat/sdl/Owned.h"
 #include "plat/sdl/SdlRenderer.h"
+#include "plat/sdl/WindowKeys.h"
 
 namespace plat {
 
@@ -94,6 +95,8 @@ private:
     void toForeground(eng::Application& app);
     void resized(int w, int h);
     void touch(eng::TouchPhase phase, float x, float y) { engine_.postTouchInWindow(phase, 0, {x, y}); }
+    // The window's own keys, before the game hears any: true when the key was the window's.
+    bool windowKey(const SDL_KeyboardEvent& key);
     void redraw() {
         if (frames_) frames_->redraw();
     }
@@ -106,6 +109,8 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<WindowFrames> frames_;  // a window's; none headless
     MixerAudio* audio_ = nullptr;
+    std::unique_ptr<Kiosk> kiosk_;  // only with Options::kiosk
+    FullScreen fullScreen_;
     AssetLoader* loader_ = nullptr;  // the engine's, while it is the one installed
     int width_ = 0, height_ = 0;
     bool quit_ = false;

@@ -164,6 +164,7 @@ bool SdlPlatform::setUp(std::string* error) {
     // Touches arrive as touches and the mouse as the mouse: one path each, never both.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (options_.kiosk && !headless) Kiosk::prepare();
     // Unless SDL was told which renderer to use, a GL that draws in software is not used.
     GlProbe probe;
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -204,11 +205,18 @@ bool SdlPlatform::setUp(std::string* error) {
         r.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     } else {
         const bool software = probe.software();
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         window_.reset(
             SDL_CreateWindow("Zuva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags));
         if (!window_) return fail(error, "the window");
+        if (options_.fullscreen) {
+            fullScreen_.set(window_.get(), true);
+            SDL_GetWindowSize(window_.get(), &width_, &height_);
+        }
+        if (options_.kiosk) {
+            kiosk_ = std::make_unique<Kiosk>(engine_);
+            kiosk_->grab(window_.get());
+        }
         setWindowIcon(dir);
         // SDL's software renderer draws into the window's own pixels, never through a
         // texture of the whole window (which is what SDL would otherwise make on a GL).

@@ -50,8 +50,20 @@ void SdlPlatform::resized(int w, int h) {
     renderer_->refreshOutputSize();
 }
 
+// F11 and Alt+Enter switch full screen (not in a kiosk, which stays full screen); the kiosk
+// counts its leaving gesture from keys the game still hears (Escape).
+bool SdlPlatform::windowKey(const SDL_KeyboardEvent& key) {
+    if (!window_) return false;
+    if (kiosk_) kiosk_->key(key, seconds());
+    if (!isFullScreenKey(key)) return false;
+    if (!kiosk_) fullScreen_.set(window_.get(), !FullScreen::isOn(window_.get()));
+    return true;
+}
+
 void SdlPlatform::handle(const SDL_Event& ev, eng::Application& app) {
     switch (ev.type) {
+        // In a kiosk closing the window is refused (and makes no quit); a quit still comes
+        // from a signal, as the system's shutdown sends it.
         case SDL_QUIT: quit_ = true; break;
         case SDL_APP_WILLENTERBACKGROUND: toBackground(app); break;
         case SDL_APP_DIDENTERFOREGROUND: toForeground(app); break;
@@ -72,7 +84,12 @@ void SdlPlatform::handle(const SDL_Event& ev, eng::Application& app) {
                     toForeground(app);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: resized(ev.window.data1, ev.window.data2); break;
-                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (!kiosk_) quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (kiosk_) kiosk_->focusLost();
+                    break;
                 default: break;
             }
             break;
@@ -112,6 +129,7 @@ void SdlPlatform::handle(const SDL_Event& ev, eng::Application& app) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (windowKey(ev.key)) break;
             if (ev.key.repeat) break;
             const eng::KeyCode k = keyFrom(ev.key.keysym.sym);
             if (k != eng::KeyCode::Unknown) engine_.postKey(ev.type == SDL_KEYDOWN, k);

@@ -73,6 +73,15 @@ private:
     double presentDamage(FrameDigest& frame) {
         partial_ = false;
         const int w = renderer_.outputWidth(), h = renderer_.outputHeight();
+        // A window changing size (full screen switched, say) is already of its new size while
+        // its framebuffer is still of the old one, until SDL says the size changed: sent now,
+        // the frame would reach past the framebuffer, which X refuses by ending the program.
+        int ww = 0, wh = 0;
+        SDL_GetWindowSizeInPixels(window_, &ww, &wh);
+        if (ww != w || wh != h) {
+            redraw_ = true;
+            return 0;
+        }
         std::vector<PixelBox> rects;
         if (!shown_ || redraw_)
             rects.push_back({0, 0, w, h});

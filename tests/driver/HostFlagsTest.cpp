@@ -136,3 +136,21 @@ TEST_F(HostFlags, TheTerminalSaysNothingOfAdvertisingUnlessVerbose) {
 }
 
 }  // namespace
+
+namespace {
+
+// The option reaches the game: every activity speaks its instruction once, or none does.
+TEST_F(HostFlags, TheInstructionsOptionTurnsEveryActivitysInstructionOnOrOff) {
+    auto instructions = [this](const std::string& args) {
+        const Result r = run(ZUVA_EXE, "--autoplay 4 --seed 3 --trace - " + args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        int n = 0;
+        for (size_t at = 0; (at = r.out.find("\"Instruction_", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    EXPECT_EQ(instructions(""), 14);
+    EXPECT_EQ(instructions("--instructions yes"), 14);
+    EXPECT_EQ(instructions("--instructions no"), 0);
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The game's window on a virtual display, as a parent meets it:
-#  - a settings file with one bad line: the game starts, and says so in one line naming the file
-#    and the line, and nothing else (no word of advertising);
+#  - a settings file with one bad line, on a machine with no sound card: the game starts, and says
+#    so in one line naming the file and the line, and that it plays without sound, and nothing
+#    else (no word of advertising, none of the sound library's own);
 #  - --kiosk: full screen with the keyboard grabbed; a short Escape, or the window's close, does
 #    not leave; Escape held for three seconds does;
 #  - F11 and Alt+Enter: full screen and back, the picture drawn over the whole screen.
@@ -23,7 +24,6 @@ Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x600x24 3> "$tmp/display" 2> /dev/
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$tmp/display")
 export HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache
-export SDL_AUDIODRIVER=dummy
 # The display's libraries keep a little memory to their exit; the game's leaks are caught headless.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 unset SDL_VIDEODRIVER
@@ -55,10 +55,11 @@ mkdir -p "$tmp/config/zuva"
 conf=$tmp/config/zuva/zuva.conf
 printf 'music-volume = 40\nvolum = 3\ninstructions = yes\n' > "$conf"
 
-# The kiosk.
-start --kiosk || exit 1
+# The kiosk, with a sound card that is not there.
+SDL_AUDIODRIVER=alsa AUDIODEV=hw:9 start --kiosk || exit 1
 sleep 1
-expected="zuva: settings: $conf:2: unknown setting 'volum'; ignored"
+expected="zuva: settings: $conf:2: unknown setting 'volum'; ignored
+zuva: no sound device found: the game plays without sound"
 [ "$(cat "$tmp/err")" = "$expected" ] || fail "the terminal said: $(cat "$tmp/err") (wanted only: $expected)"
 full || fail "the kiosk is not full screen: $("$probe" geometry)"
 "$probe" grabbed > /dev/null || fail "the kiosk does not hold the keyboard"
@@ -74,7 +75,7 @@ xdotool keyup Escape
 [ -n "$game" ] && kill "$game" && game=
 
 # Full screen at any time, without the kiosk: the window closes as any window does.
-start --windowed 640x400 || exit 1
+SDL_AUDIODRIVER=dummy start --windowed 640x400 || exit 1
 read -r _ _ w h _ _ < <("$probe" geometry)
 [ "$w $h" = "640 400" ] || fail "the window opened at $w x $h, not 640 x 400"
 "$probe" grabbed > /dev/null && fail "a window that is no kiosk holds the keyboard"

@@ -33,11 +33,13 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # Starts the game; waits until its window is on the screen.
 start() {
     "$zuva" "$@" > "$tmp/out" 2> "$tmp/err" & game=$!
-    for _ in $(seq 150); do
+    # A loaded machine (the other tests running) may take a while to bring a window up.
+    for _ in $(seq 450); do
         "$probe" geometry > /dev/null 2>&1 && return 0
+        alive || break
         sleep 0.1
     done
-    fail "no window after 15 s ($*)"; cat "$tmp/err"
+    fail "no window after 45 s ($*)"; cat "$tmp/err"
     return 1
 }
 alive() { kill -0 "$game" 2> /dev/null; }

@@ -62,8 +62,8 @@ bool SdlPlatform::windowKey(const SDL_KeyboardEvent& key) {
 
 void SdlPlatform::handle(const SDL_Event& ev, eng::Application& app) {
     switch (ev.type) {
-        // In a kiosk closing the window is refused (and makes no quit); a quit still comes
-        // from a signal, as the system's shutdown sends it.
+        // In a kiosk closing the window is refused and makes no quit (the kiosk tells SDL so);
+        // a stop signal, as the system's shutdown sends it, still ends the game.
         case SDL_QUIT: quit_ = true; break;
         case SDL_APP_WILLENTERBACKGROUND: toBackground(app); break;
         case SDL_APP_DIDENTERFOREGROUND: toForeground(app); break;

@@ -51,7 +51,7 @@ bool wholeNumber(const std::string& s, long long lo, long long hi, long long& n)
 const char* usage() {
     return "usage: zuva [--fullscreen | --kiosk | --windowed WxH] [--mute] [--music-volume N] [--voice-volume N]\n"
            "            [--effect-volume N] [--instructions yes|no] [--scan [SECONDS] | --two-switches]\n"
-           "            [--verbose] [--assets DIR]\n"
+           "            [--renderer auto|gpu|software] [--verbose] [--assets DIR]\n"
            "       zuva --headless [--script FILE|-] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
            "       zuva --headless --monkey EVENTS [--in-activity K] [--seed N] [--trace FILE|-] [--size WxH] [--assets DIR]\n"
            "       zuva --autoplay [SECONDS] [--screenshots DIR] [--trace FILE|-] [--seed N] [--size WxH] [--assets DIR]\n"
@@ -75,6 +75,7 @@ constexpr OptionHelp kPlaying[] = {
     {"--voice-volume N", "Play the spoken words and praise at N % (0 to 100)."},
     {"--effect-volume N", "Play the other sounds at N % (0 to 100)."},
     {"--instructions yes|no", "Whether each activity says what to do when the child comes into it."},
+    {"--renderer auto|gpu|software", "Draw on the GPU, or on the CPU; auto (the default) finds out at launch."},
     {"--assets DIR", "Take the pictures, sounds and font from DIR instead of the installed ones."},
     {"--verbose", "Also write the developer's notes (renderer, advertising bridge, sound) to the terminal."},
     {"--scan [SECONDS]", "Play with one switch: the focus steps by itself every SECONDS (1.5 if not given, 0.5 to 10), Space presses."},
@@ -195,11 +196,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             inv.settings.emplace_back("kiosk", "yes");
         } else if (a == "--verbose") {
             inv.verbose = true;
-        } else if (a == "--music-volume" || a == "--voice-volume" || a == "--effect-volume" || a == "--instructions") {
-            if (!value(v)) return fail(a + (a == "--instructions" ? " needs yes or no" : " needs a number from 0 to 100"));
+        } else if (a == "--music-volume" || a == "--voice-volume" || a == "--effect-volume" || a == "--instructions" ||
+                   a == "--renderer") {
+            if (!value(v))
+                return fail(a + (a == "--instructions" ? " needs yes or no"
+                                 : a == "--renderer"   ? " needs auto, gpu or software"
+                                                       : " needs a number from 0 to 100"));
             Settings check;
             if (std::string why = applySetting(check, a.substr(2), v); !why.empty()) return fail("--" + why);
             inv.settings.emplace_back(a.substr(2), v);
+            if (a == "--renderer") inv.renderer = v;
         } else if (a == "--windowed" || a == "--size") {
             if (!value(v)) return fail(a + " needs a size WxH");
             switch (parseSize(v, inv.width, inv.height)) {

@@ -58,6 +58,12 @@ int scriptError(int line, const std::string& message) {
     return 2;
 }
 
+plat::Options::Drawing drawingFrom(const std::string& word) {
+    if (word == "gpu") return plat::Options::Drawing::Gpu;
+    if (word == "software") return plat::Options::Drawing::Software;
+    return plat::Options::Drawing::Auto;
+}
+
 // Everything a driven run needs, made and torn down in the right order: the trace outlives
 // the engine (its services write to it), the platform goes before the engine.
 class DrivenGame {
@@ -89,6 +95,7 @@ public:
         opt.assetDir = inv.assets;
         opt.writableDir = scratchDir;
         opt.audio = false;  // no device: the tracing audio hands out the ids
+        opt.drawing = drawingFrom(inv.renderer);
         std::string error;
         platform_ = plat::Platform::create(*engine_, opt, &error);
         if (!platform_) return error.empty() ? "cannot set up the platform" : error;
@@ -296,6 +303,7 @@ int runWindow(const Invocation& inv, eng::Application& app, const Settings& sett
     opt.musicVolume = settings.musicVolume;
     opt.voiceVolume = settings.voiceVolume;
     opt.effectVolume = settings.effectVolume;
+    opt.drawing = drawingFrom(settings.renderer);
     opt.requireDisplay = true;
     opt.width = inv.width;
     opt.height = inv.height;

@@ -12,7 +12,7 @@ namespace drv {
 
 namespace {
 
-enum class Kind { Switch, Volume, Switches, Seconds };
+enum class Kind { Switch, Volume, Switches, Seconds, Word };
 
 struct Key {
     const char* name;
@@ -21,6 +21,8 @@ struct Key {
     int Settings::*number;
     const char* help;
     double Settings::*seconds = nullptr;
+    std::string Settings::*word = nullptr;
+    const char* words = nullptr;  // the words it takes, '|' between them
 };
 
 constexpr const char* kSwitchWays[] = {"keys", "one", "two"};
@@ -40,6 +42,8 @@ const Key kKeys[] = {
      "one: the focus steps by itself and Space presses; two: Space moves it, Enter presses"},
     {"scan-seconds", Kind::Seconds, nullptr, nullptr, "how long the stepping focus rests on each thing",
      &Settings::scanSeconds},
+    {"renderer", Kind::Word, nullptr, nullptr, "how the window draws: on the GPU, on the CPU, or chosen at launch",
+     nullptr, &Settings::renderer, "auto|gpu|software"},
 };
 
 // A line longer than this is not a setting someone wrote.
@@ -64,6 +68,13 @@ bool parseSwitch(const std::string& v, bool& out) {
 std::string applySetting(Settings& settings, const std::string& key, const std::string& value) {
     for (const Key& k : kKeys) {
         if (key != k.name) continue;
+        if (k.kind == Kind::Word) {
+            const std::string words = std::string("|") + k.words + "|";
+            if (value.empty() || value.find('|') != std::string::npos || words.find("|" + value + "|") == std::string::npos)
+                return key + ": '" + value + "' is not one of " + k.words;
+            settings.*k.word = value;
+            return {};
+        }
         if (k.kind == Kind::Switch) {
             bool on = false;
             if (!parseSwitch(value, on)) return key + ": '" + value + "' is not yes or no";
@@ -167,6 +178,7 @@ std::string settingsHelp() {
         line += k.kind == Kind::Switch     ? " = yes|no"
                 : k.kind == Kind::Switches ? " = keys|one|two"
                 : k.kind == Kind::Seconds  ? " = 0.5..10"
+                : k.kind == Kind::Word     ? std::string(" = ") + k.words
                                            : " = 0..100";
         line.resize(std::max<size_t>(line.size() + 2, 26), ' ');
         out += line + k.help + "\n";

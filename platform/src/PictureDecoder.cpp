@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "plat/sdl/PixelMemory.h"
 #include "plat/sdl/PngStream.h"
 #include "plat/sdl/SdlTexture.h"
 
@@ -85,7 +84,6 @@ void DecodeJob::runSome(size_t bytes) {
 }
 
 void DecodeJob::finish(SurfacePtr surface, const std::string& error) {
-    if (surface) prepareCopyOf(surface->w, surface->h);
     std::lock_guard<std::mutex> lock(mutex_);
     surface_ = std::move(surface);
     error_ = error;

@@ -4,121 +4,50 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
-#include <optional>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
+#if defined(__linux__)
 #include <unistd.h>
 #endif
 
 #include "eng/View.h"
 #include "plat/DesktopHost.h"
 #include "plat/sdl/AssetLoader.h"
-#include "plat/sdl/GlVerdict.h"
 #include "plat/sdl/MixerAudio.h"
-#include "plat/sdl/PixelMemory.h"
 
 namespace plat {
 
 namespace {
 
-// A GL that draws on the CPU (Mesa's llvmpipe or softpipe, a virtual machine's or a remote
-// desktop's software GL) fills every pixel of every frame, where SDL's software renderer on the
-// window's own surface keeps the pixels and draws only what changed. Whether the GL is such a
-// one is asked in a child process, made before SDL starts, so that the game itself never loads
-// a GL it will not use (Mesa's libraries stay resident once loaded, some 40 MB). The answer is
-// kept for the next launch on the same display (see GlVerdict.h): with an answer kept, the
-// launch takes it at once and the question is asked again in the background.
-class GlProbe {
-public:
-    GlProbe() = default;
-    GlProbe(const GlProbe&) = delete;
-    GlProbe& operator=(const GlProbe&) = delete;
-    // A set-up that failed before asking: the child is not waited for, nor left behind.
-    ~GlProbe() {
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-        if (fd_ < 0) return;
-        close(fd_);
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-#endif
-    }
-
-    // `keep`: the file of kept answers (empty: none kept).
-    void start(const std::string& keep) {
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-        const std::string key = glVerdictKey();
-        if (!keep.empty()) kept_ = keptGlVerdict(keep, key);
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            // With an answer kept nobody waits: a grandchild asks, for the next launch, and
-            // this child goes at once.
-            if (kept_ && fork() != 0) _exit(0);
-            const bool soft = SDL_Init(SDL_INIT_VIDEO) == 0 && drawsInSoftware();
-            if (!kept_) {
-                const char verdict = soft ? 's' : 'g';
-                [[maybe_unused]] const auto n = write(fds[1], &verdict, 1);
-            }
-            close(fds[1]);
-            if (!keep.empty()) keepGlVerdict(keep, key, soft);
-            _exit(0);
-        }
-        close(fds[1]);
-        if (pid_ < 0 || kept_) {
-            close(fds[0]);
-            if (pid_ > 0) waitpid(pid_, nullptr, 0);  // the child that only made the grandchild
-            return;
-        }
-        fd_ = fds[0];
+// Whether no GPU is within this process's reach, told without loading a GL: on Linux a GPU is
+// reached through a render node (/dev/dri/renderD*), and with none that the process may open,
+// every GL it could load (Mesa's llvmpipe) draws on the CPU.
+bool noGpuInReach() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (node.path().filename().string().rfind("renderD", 0) == 0 && ::access(node.path().c_str(), R_OK | W_OK) == 0)
+            return false;
+    return true;
 #else
-        static_cast<void>(keep);
+    return false;
 #endif
-    }
+}
 
-    // The answer kept, or the child's, waited for at most 3 s (a GL that hangs counts as a
-    // real one).
-    bool software() {
-        if (kept_) return *kept_;
-        bool soft = false;
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-        if (fd_ < 0) return false;
-        pollfd p{fd_, POLLIN, 0};
-        char verdict = 0;
-        if (poll(&p, 1, 3000) == 1 && read(fd_, &verdict, 1) == 1) soft = verdict == 's';
-        close(fd_);
-        fd_ = -1;
-        if (verdict == 0) kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-#endif
-        return soft;
-    }
-
-private:
-    static bool drawsInSoftware() {
-        SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        SDL_GLContext gl = probe ? SDL_GL_CreateContext(probe) : nullptr;
-        if (!gl) return false;
-        using GetString = const unsigned char* (*)(unsigned);
-        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        constexpr unsigned kGlRenderer = 0x1F01;
-        const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-        const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
-        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
-            if (renderer.find(soft) != std::string::npos) return true;
+// Whether the renderer's GL draws on the CPU (Mesa's llvmpipe or softpipe, a virtual machine's
+// or a remote desktop's software GL): it fills every pixel of every frame, where SDL's software
+// renderer on the window's own pixels keeps them and draws only what changed.
+bool glDrawsOnCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
         return false;
-    }
-
-    std::optional<bool> kept_;
-    int pid_ = -1;
-    int fd_ = -1;
-};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    const std::string gl = name ? reinterpret_cast<const char*>(name) : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (gl.find(soft) != std::string::npos) return true;
+    return false;
+}
 
 // The icon drawn for the desktop's menus lies near the asset folder: share/icons beside
 // share/zuva (or above share/games/zuva) when installed, icons/ beside assets/ in the build tree.
@@ -149,8 +78,6 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::setUp(std::string* error) {
     const bool headless = options_.headless;
-    // A window makes pictures' copies as it plays; headless runs keep their memory as it was.
-    if (!headless) usePixelMemory();
     if (headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -165,15 +92,6 @@ bool SdlPlatform::setUp(std::string* error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (options_.kiosk && !headless) Kiosk::prepare();
-    // Unless SDL was told which renderer to use, a GL that draws in software is not used.
-    GlProbe probe;
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const char* video = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    const bool drawless = video && (std::string(video) == "dummy" || std::string(video) == "offscreen");
-    if (!headless && !(asked && *asked) && !drawless) {
-        const std::string cache = userCacheDir();
-        probe.start(cache.empty() ? "" : cache + "renderer");
-    }
     if (SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, "SDL");
     if (!headless && options_.requireDisplay) {
         // With no display SDL falls back to drivers that show nothing: the game would play
@@ -204,29 +122,49 @@ bool SdlPlatform::setUp(std::string* error) {
         if (!surface_) return fail(error, "the drawing surface");
         r.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     } else {
-        const bool software = probe.software();
         const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        window_.reset(
-            SDL_CreateWindow("Zuva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags));
-        if (!window_) return fail(error, "the window");
-        if (options_.fullscreen) {
-            fullScreen_.set(window_.get(), true);
-            SDL_GetWindowSize(window_.get(), &width_, &height_);
-        }
-        if (options_.kiosk) {
-            kiosk_ = std::make_unique<Kiosk>(engine_);
-            kiosk_->grab(window_.get());
-        }
-        setWindowIcon(dir);
+        const auto openWindow = [&] {
+            window_.reset(
+                SDL_CreateWindow("Zuva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags));
+            if (!window_) return false;
+            if (options_.fullscreen) {
+                fullScreen_.set(window_.get(), true);
+                SDL_GetWindowSize(window_.get(), &width_, &height_);
+            }
+            if (options_.kiosk) {
+                kiosk_ = std::make_unique<Kiosk>(engine_);
+                kiosk_->grab(window_.get());
+            }
+            setWindowIcon(dir);
+            return true;
+        };
+        if (!openWindow()) return fail(error, "the window");
         // SDL's software renderer draws into the window's own pixels, never through a
         // texture of the whole window (which is what SDL would otherwise make on a GL).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (software) {
-            engine_.note("window: the GL draws in software; drawing only what changes, in SDL's software renderer");
-        } else {
+        // Auto: the GPU, unless there is none to reach, or the GL turns out to draw on the CPU
+        // (asked of the GL itself, once it is loaded for the window: that costs the GL's start
+        // and the memory its libraries keep, measured in docs/PERFORMANCE.md). SDL told which
+        // renderer to use (SDL_RENDER_DRIVER) uses it.
+        using Drawing = Options::Drawing;
+        Drawing drawing = options_.drawing;
+        const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (drawing == Drawing::Auto && !(asked && *asked) && noGpuInReach()) {
+            engine_.note("window: no GPU within reach; drawing only what changes, in SDL's software renderer");
+            drawing = Drawing::Software;
+        }
+        if (drawing != Drawing::Software) {
             r.reset(SDL_CreateRenderer(window_.get(), -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                            SDL_RENDERER_TARGETTEXTURE));
+            if (!r) {
+                engine_.note(std::string("window: no GPU renderer (") + SDL_GetError() + "); drawing in SDL's software renderer");
+            } else if (drawing == Drawing::Auto && !(asked && *asked) && glDrawsOnCpu(r.get())) {
+                engine_.note("window: the GL draws on the CPU; drawing only what changes, in SDL's software renderer");
+                r.reset();
+                // A window of its own for the software renderer, not the one made over for the GL.
+                if (!openWindow()) return fail(error, "the window");
+            }
         }
         if (!r) r.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
         SDL_GetWindowSize(window_.get(), &width_, &height_);
@@ -241,7 +179,6 @@ bool SdlPlatform::setUp(std::string* error) {
     // draws again only the rectangles where it differs from the one shown.
     const bool retained = window_ && !renderer_->context()->gpu;
     if (retained) renderer_->setScaledCopies(true);
-    preparePictureCopies(retained);
     if (window_) frames_ = retained ? retainedFrames(*renderer_, window_.get()) : gpuFrames(*renderer_);
 
     // The game makes its view at launch; it covers the window.
@@ -264,12 +201,6 @@ bool SdlPlatform::setUp(std::string* error) {
     // level screen (18.5 MiB) fades into an activity (6-9 MiB) the idle ones keep a MiB or
     // two instead of adding up to 11 to both scenes; within an activity they keep their 20.
     engine_.textures().setBudget(size_t{28} << 20);
-#ifdef __GLIBC__
-    // Pictures are big blocks: each gets a mapping of its own, so that freeing one gives its
-    // memory back. Left alone, glibc raises this threshold to the largest block freed so far
-    // (an atlas page), and the pictures after it fragment the heap instead.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
     engine_.setRenderer(renderer_.get());
     engine_.setHost(std::make_unique<DesktopHost>(engine_));
     if (options_.audio) {

@@ -75,6 +75,16 @@ TEST_F(SettingsTest, EachLineIsTakenOrNamedInOneWarning) {
     }
 }
 
+// The renderer takes one of its words, whole.
+TEST_F(SettingsTest, TheRendererIsOneOfItsWords) {
+    drv::Settings s;
+    EXPECT_EQ(drv::applySetting(s, "renderer", "software"), "");
+    EXPECT_EQ(s.renderer, "software");
+    for (const char* bad : {"fast", "gpu|software", "", "GPU"})
+        EXPECT_NE(drv::applySetting(s, "renderer", bad).find("is not one of auto|gpu|software"), std::string::npos) << bad;
+    EXPECT_EQ(s.renderer, "software");
+}
+
 TEST_F(SettingsTest, TheOptionWinsOverTheUserFileWhichWinsOverTheSystemFile) {
     const std::string system = write("system.conf", "music-volume = 10\nvoice-volume = 20\neffect-volume = 30\n");
     const std::string user = write("user.conf", "voice-volume = 50\neffect-volume = 60\n");

@@ -34,6 +34,7 @@ struct Invocation {
     int monkeyActivity = 0;       // --in-activity K: 0 when the monkey roams
     bool kiosk = false;
     bool verbose = false;         // the developer's lines on the terminal too
+    std::string renderer = "auto";  // --renderer: auto, gpu or software (a window's, the autoplay's too)
     // Settings given as options, key and value as in the settings file; they win over it.
     std::vector<std::pair<std::string, std::string>> settings;
 };

@@ -20,6 +20,7 @@ struct Settings {
     bool instructions = true;  // each activity says what to do when the child comes into it
     int switches = 0;          // 0: keys as they come; 1: one switch, the focus scans; 2: two switches
     double scanSeconds = 1.5;  // how long the scanning focus rests on each thing
+    std::string renderer = "auto";  // auto, gpu or software: how the window draws
 };
 
 // Sets one key from its text; the reason it cannot, or empty. Keys and values as in the file.

@@ -28,6 +28,11 @@ struct Options {
     int width = 1280;           // window (or surface) size in pixels
     int height = 720;
     bool fullscreen = false;
+    // How a window draws: through SDL's accelerated renderer (the GPU: GL, GLES, WebGL), or
+    // SDL's software renderer on the window's own pixels (the CPU). Auto takes the GPU unless
+    // its GL draws on the CPU anyway (found at launch, in the process; see Setup.cpp).
+    enum class Drawing { Auto, Gpu, Software };
+    Drawing drawing = Drawing::Auto;
     // Kept in the game: full screen, the keyboard grabbed, closing refused; left only by the
     // parent's gesture (Escape or Ctrl+Alt+Q held for 3 s, counted down on the screen).
     bool kiosk = false;

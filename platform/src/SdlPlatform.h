@@ -60,7 +60,8 @@ protected:
 };
 
 std::unique_ptr<WindowFrames> gpuFrames(SdlRenderer& renderer);
-std::unique_ptr<WindowFrames> retainedFrames(SdlRenderer& renderer, SDL_Window* window);
+class SoftwareRenderer;
+std::unique_ptr<WindowFrames> softwareFrames(SoftwareRenderer& renderer, SDL_Window* window);
 
 class SdlPlatform : public Platform {
 public:

@@ -31,10 +31,6 @@ std::shared_ptr<SdlTexture> makeChecker() {
 
 constexpr float kAlignEps = 1e-3f;
 
-raster::Vertex ownVertex(SDL_FPoint at, eng::Color4B c, float u, float v) {
-    return {at.x, at.y, c.r, c.g, c.b, c.a, u, v};
-}
-
 // The rectangle of its page a region is.
 SDL_Rect regionRect(const eng::TextureRegion& region) {
     return {region.x(), region.y(), region.getWidth(), region.getHeight()};
@@ -63,7 +59,6 @@ SdlRenderer::SdlRenderer(RendererPtr renderer, std::function<eng::Size()> worldS
 }
 
 SdlRenderer::~SdlRenderer() {
-    scaled_.clear();
     captureTexture_.reset();
     capture_.reset();
     placeholder_.reset();
@@ -137,11 +132,7 @@ void SdlRenderer::applyBlend(SDL_Texture* texture, eng::BlendMode blend, bool op
 
 void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate,
                               eng::BlendMode blend) {
-    if (preparing_) {
-        prepare(texture, corners, modulate);
-        return;
-    }
-    if (skipping() || clippedOut_ || modulate.a == 0) return;
+    if (clippedOut_ || modulate.a == 0) return;
     // A region of an atlas page draws that rectangle of the page.
     const auto* region = dynamic_cast<const eng::TextureRegion*>(&texture);
     const eng::Texture& source = region ? region->page() : texture;
@@ -157,60 +148,16 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
 
     SDL_FRect dst{};
     const bool aligned = alignedRect(bl, br, tr, tl, dst);
-    if (clearOwed_) {
-        // An opaque picture over every pixel leaves nothing of the clear to see.
-        constexpr float kPixel = 0.5f;
-        const float x0 = std::min(bl.x, br.x), x1 = std::max(bl.x, br.x);
-        const float y0 = std::min(bl.y, tl.y), y1 = std::max(bl.y, tl.y);
-        const bool covers = opaque && aligned && clips_.empty() && x0 <= kPixel && y0 <= kPixel &&
-                            x1 >= target_.width - kPixel && y1 >= target_.height - kPixel;
-        if (covers)
-            clearOwed_ = false;
-        else
-            flushClear();
-    }
     if (aligned && !forceGeometry_) {
         int flip = SDL_FLIP_NONE;
         if (br.x < bl.x) flip |= SDL_FLIP_HORIZONTAL;
         if (tl.y > bl.y) flip |= SDL_FLIP_VERTICAL;
         if (dst.w <= 0 || dst.h <= 0) return;
-        SDL_SetTextureColorMod(tex, modulate.r, modulate.g, modulate.b);
-        SDL_SetTextureAlphaMod(tex, modulate.a);
         SDL_Rect src{};
         if (region) src = regionRect(*region);
-        if (scaledCopies_ && !capturing()) {
-            SDL_Rect at{}, from{};
-            const auto* owner = dynamic_cast<const SdlTexture*>(&source);
-            if (owner && scaledPlace(tex, region, dst, at, from)) {
-                // A picture whose size changes from frame to frame is drawn scaled straight from
-                // it: a copy at each size would be made to be thrown away.
-                if (resizing(*owner, from, at) && drawOwn(tex, &from, at, modulate, blend, opaque, flip)) return;
-                if (SDL_Texture* copy = scaledCopy(*owner, tex, from, at.w, at.h)) {
-                    if (drawOwn(copy, nullptr, at, modulate, blend, opaque, flip)) return;
-                    applyBlend(copy, blend, opaque);
-                    SDL_SetTextureColorMod(copy, modulate.r, modulate.g, modulate.b);
-                    SDL_SetTextureAlphaMod(copy, modulate.a);
-                    SDL_RenderCopyEx(renderer_.get(), copy, nullptr, &at, 0, nullptr,
-                                     static_cast<SDL_RendererFlip>(flip));
-                    queued();
-                    return;
-                }
-            } else if (owner && at.w > 0 && at.h > 0 && drawOwn(tex, &from, at, modulate, blend, opaque, flip)) {
-                return;  // drawn one to one
-            }
-        }
-        SDL_RenderCopyExF(renderer_.get(), tex, region ? &src : nullptr, &dst, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
-        queued();
+        copyAligned({tex, region ? &src : nullptr, dynamic_cast<const SdlTexture*>(&source), dst, flip, modulate, blend,
+                     opaque});
         return;
-    }
-    if (scaledCopies_ && !capturing()) {
-        // Over the region itself, when there is one: its rectangle of the page is what is locked.
-        const SDL_Rect from = region ? regionRect(*region) : SDL_Rect{};
-        const raster::Vertex quad[6] = {ownVertex(bl, modulate, 0, 1), ownVertex(br, modulate, 1, 1),
-                                        ownVertex(tr, modulate, 1, 0), ownVertex(bl, modulate, 0, 1),
-                                        ownVertex(tr, modulate, 1, 0), ownVertex(tl, modulate, 0, 0)};
-        if (trianglesOwn(tex, region ? &from : nullptr, quad, blend, opaque)) return;
     }
     // Geometry takes the modulation from the vertices; the texture's own must be neutral.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -227,13 +174,17 @@ void SdlRenderer::drawTexture(const eng::Texture& texture, const eng::Vec2 (&cor
     const SDL_Vertex v[4] = {{bl, c, {u0, v1}}, {br, c, {u1, v1}}, {tr, c, {u1, v0}}, {tl, c, {u0, v0}}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_.get(), tex, v, 4, indices, 6);
-    queued();
+}
+
+void SdlRenderer::copyAligned(const Copy& c) {
+    SDL_SetTextureColorMod(c.texture, c.modulate.r, c.modulate.g, c.modulate.b);
+    SDL_SetTextureAlphaMod(c.texture, c.modulate.a);
+    SDL_RenderCopyExF(renderer_.get(), c.texture, c.from, &c.dst, 0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
 }
 
 void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng::Vertex> vertices,
                                 eng::BlendMode blend) {
-    if (skipping() || clippedOut_ || vertices.size() < 3) return;
-    flushClear();
+    if (clippedOut_ || vertices.size() < 3) return;
     const auto* region = dynamic_cast<const eng::TextureRegion*>(texture);
     const eng::Texture* source = region ? &region->page() : texture;
     SDL_Texture* tex = source ? sdlTexture(*source) : nullptr;
@@ -241,14 +192,6 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
     updateMapping();
     applyBlend(tex, blend);
     count(tex, static_cast<int>(blend));
-    if (scaledCopies_ && !capturing()) {
-        // The texture coordinates stay over the region: its rectangle of the page is what is locked.
-        ownScratch_.clear();
-        ownScratch_.reserve(vertices.size());
-        for (const eng::Vertex& v : vertices) ownScratch_.push_back(ownVertex(toPixel(v.position), v.color, v.uv.x, v.uv.y));
-        const SDL_Rect from = region ? regionRect(*region) : SDL_Rect{};
-        if (trianglesOwn(tex, region ? &from : nullptr, ownScratch_, blend, false)) return;
-    }
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
@@ -268,79 +211,44 @@ void SdlRenderer::drawTriangles(const eng::Texture* texture, std::span<const eng
         scratch_.push_back({toPixel(v.position), toSdl(v.color), {u0 + v.uv.x * du, v0 + v.uv.y * dv}});
     const int count = static_cast<int>(scratch_.size() / 3 * 3);
     SDL_RenderGeometry(renderer_.get(), tex, scratch_.data(), count, nullptr, 0);
-    queued();
 }
 
 void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
-    if (skipping() || clippedOut_ || color.a == 0) return;
-    flushClear();
+    if (clippedOut_ || color.a == 0) return;
     updateMapping();
     const SDL_FPoint lo = toPixel({rect.minX(), rect.maxY()});
     const SDL_FPoint hi = toPixel({rect.maxX(), rect.minY()});
     const SDL_FRect r{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
     count(nullptr, color.a == 255 ? -2 : -3);
-    if (ownTarget()) {
-        // The software renderer's own rounding of a filled rectangle.
-        fillOwn({static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
-                 std::max(static_cast<int>(r.h), 1)},
-                color);
-        return;
-    }
     SDL_SetRenderDrawBlendMode(renderer_.get(), color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_.get(), &r);
-    queued();
 }
 
 void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
-    if (!clips_.empty() || capturing() || damageClipped_) {
-        // Inside a clip or a capture only the rectangle is meant; SDL's clear would ignore the
-        // damaged rectangle too.
+    if (!clips_.empty() || capturing() || outerClip()) {
+        // Inside a clip or a capture only the rectangle is meant; SDL's clear ignores clips.
         fillRect(whole, color);
         return;
     }
-    if (skipping()) return;
-    clearColor_ = color;
-    clearOwed_ = true;
-    if (!context_->gpu) flushClear();  // the software renderer's pictures stay as they always were
-}
-
-void SdlRenderer::flushClear() {
-    if (!clearOwed_) return;
-    clearOwed_ = false;
-    if (ownTarget()) {
-        fillOwn({0, 0, outputW_, outputH_}, {clearColor_.r, clearColor_.g, clearColor_.b, 255});
-        return;
-    }
-    SDL_SetRenderDrawColor(renderer_.get(), clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_.get());
-    queued();
 }
 
 void SdlRenderer::applyClip() {
     clippedOut_ = false;
-    Clip c{damageClip_, false};
-    const bool damaged = damageClipped_ && !capturing();
-    ownClip_ = {0, 0, outputW_, outputH_};
+    const SDL_Rect* outer = capturing() ? nullptr : outerClip();
+    Clip c{outer ? *outer : SDL_Rect{}, false};
     if (!clips_.empty()) {
         c = clips_.back();
-        if (damaged && !c.empty && !SDL_IntersectRect(&c.rect, &damageClip_, &c.rect)) c.empty = true;
-    } else if (!damaged) {
+        if (outer && !c.empty && !SDL_IntersectRect(&c.rect, outer, &c.rect)) c.empty = true;
+    } else if (!outer) {
         SDL_RenderSetClipRect(renderer_.get(), nullptr);
         return;
     }
     // SDL reads an empty clip rectangle as "no clipping", so nothing-visible is ours to track.
     clippedOut_ = c.empty;
-    if (!c.empty) {
-        SDL_RenderSetClipRect(renderer_.get(), &c.rect);
-        ownClip_ = {c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h};
-    }
-}
-
-void SdlRenderer::setDamageClip(const SDL_Rect* rect) {
-    damageClipped_ = rect != nullptr;
-    if (rect) damageClip_ = *rect;
-    if (!capturing()) applyClip();
+    if (!c.empty) SDL_RenderSetClipRect(renderer_.get(), &c.rect);
 }
 
 void SdlRenderer::pushClip(const eng::Rect& rect) {
@@ -362,17 +270,16 @@ void SdlRenderer::pushClip(const eng::Rect& rect) {
         }
     }
     clips_.push_back(c);
-    if (!skipping()) applyClip();
+    applyClip();
 }
 
 void SdlRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
-    if (!skipping()) applyClip();
+    applyClip();
 }
 
 bool SdlRenderer::beginCapture(int width, int height) {
     if (capturing() || width <= 0 || height <= 0) return false;
-    flushClear();
     captureTexture_.reset(
         SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!captureTexture_) return false;
@@ -414,7 +321,6 @@ bool SdlRenderer::saveCapture(const std::string& pngPath) {
 }
 
 SurfacePtr SdlRenderer::readOutput() {
-    flushClear();
     SurfacePtr pic(SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_RGBA32));
     if (pic && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pic->pixels, pic->pitch) != 0)
         pic.reset();

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "PictureDecoder.h"
-#include "plat/sdl/Blit.h"
 
 namespace plat {
 
@@ -48,12 +47,7 @@ void put(SDL_Texture* texture, const SDL_Rect& rect, const void* rgba, int pitch
     void* to = nullptr;
     int toPitch = 0;
     if (SDL_LockTexture(texture, &rect, &to, &toPitch) != 0) return;
-    if (SDL_BYTEORDER != SDL_LIL_ENDIAN)  // our swap takes RGBA32 as a little-endian word
-        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kReadableFormat, to, toPitch);
-    else
-        for (int y = 0; y < rect.h; ++y)
-            blit::rgbaToArgb(reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(rgba) + y * pitch),
-                             reinterpret_cast<uint32_t*>(static_cast<Uint8*>(to) + y * toPitch), rect.w);
+    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kReadableFormat, to, toPitch);
     SDL_UnlockTexture(texture);
 }
 

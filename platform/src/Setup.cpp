@@ -12,6 +12,7 @@
 #include "plat/DesktopHost.h"
 #include "plat/sdl/AssetLoader.h"
 #include "plat/sdl/MixerAudio.h"
+#include "software/SoftwareRenderer.h"
 
 namespace plat {
 
@@ -174,12 +175,19 @@ bool SdlPlatform::setUp(std::string* error) {
         frameLog_ = std::fopen(log, "w");
         if (frameLog_) std::setvbuf(frameLog_, nullptr, _IOLBF, 0);  // read while the game runs
     }
-    renderer_ = std::make_unique<SdlRenderer>(std::move(r), [this] { return engine_.director().getWinSize(); });
     // A window on SDL's software renderer keeps its pixels from frame to frame: each frame
     // draws again only the rectangles where it differs from the one shown.
-    const bool retained = window_ && !renderer_->context()->gpu;
-    if (retained) renderer_->setScaledCopies(true);
-    if (window_) frames_ = retained ? retainedFrames(*renderer_, window_.get()) : gpuFrames(*renderer_);
+    SDL_RendererInfo info{};
+    const bool software = window_ && SDL_GetRendererInfo(r.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    const auto worldSize = [this] { return engine_.director().getWinSize(); };
+    if (software) {
+        auto drawing = std::make_unique<SoftwareRenderer>(std::move(r), worldSize);
+        frames_ = softwareFrames(*drawing, window_.get());
+        renderer_ = std::move(drawing);
+    } else {
+        renderer_ = std::make_unique<SdlRenderer>(std::move(r), worldSize);
+        if (window_) frames_ = gpuFrames(*renderer_);
+    }
 
     // The game makes its view at launch; it covers the window.
     engine_.director().setViewMaker(

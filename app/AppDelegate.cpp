@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/TapSound.h"
 
 #include "app/Globals.h"
 #include "app/Screens.h"
@@ -23,6 +24,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
+    PreloadTapSound();
 
     const bool landscape = Win_SizeX > Win_SizeY;
     if (director.getView()) {

@@ -194,7 +194,11 @@ std::string AssetLoader::pathOf(const std::string& file) const {
 }
 
 void AssetLoader::decodeAhead(bool on, int workers) {
-    if (on && !decoder_) decoder_ = std::make_unique<PictureDecoder>(workers);
+    decodeAhead(on, on && workers > 0 ? std::make_shared<Workers>(workers) : nullptr);
+}
+
+void AssetLoader::decodeAhead(bool on, std::shared_ptr<Workers> workers) {
+    if (on && !decoder_) decoder_ = std::make_unique<PictureDecoder>(std::move(workers));
     if (!on) decoder_.reset();
 }
 

@@ -79,6 +79,13 @@ void MixerAudio::shutdown() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     music_.reset();
+    // No decode outlives the device: one a worker has begun is waited for.
+    for (auto& [file, preload] : preloads_) {
+        std::unique_lock<std::mutex> lock(preload->mutex);
+        if (!preload->claimed) preload->claimed = preload->finished = true;
+        preload->done.wait(lock, [&p = *preload] { return p.finished; });
+    }
+    preloads_.clear();
     chunks_.clear();
     effectBytes_ = 0;
     Mix_CloseAudio();
@@ -141,15 +148,9 @@ void MixerAudio::applyVolumes() {
 unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float, float gain) {
     const unsigned id = nextId();
     if (!open_) return id;
-    auto it = chunks_.find(file);
-    if (it == chunks_.end()) {
-        ChunkPtr chunk(Mix_LoadWAV(pathOf(file).c_str()));
-        if (!chunk) engine_.reportMissing(file, std::string("sound missing or unreadable (") + Mix_GetError() + ")");
-        if (chunk) effectBytes_ += chunk->alen;
-        it = chunks_.emplace(file, Effect{std::move(chunk), 0}).first;
-    }
-    it->second.lastUse = ++uses_;
-    Mix_Chunk* chunk = it->second.chunk.get();
+    Effect& effect = this->effect(file);
+    effect.lastUse = ++uses_;
+    Mix_Chunk* chunk = effect.chunk.get();
     if (!chunk) return id;  // silent, but the caller still has a valid id
     keepWithinBudget(chunk);
     const float level = voices_.count(file) ? voiceLevel_ : effectLevel_;
@@ -158,6 +159,54 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float
     if (channel >= 0 && channel < static_cast<int>(channelIds_.size()))
         channelIds_[static_cast<size_t>(channel)] = id;
     return id;
+}
+
+bool MixerAudio::Preload::run(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (claimed) return false;
+        claimed = true;
+    }
+    ChunkPtr decoded(Mix_LoadWAV(path.c_str()));
+    std::lock_guard<std::mutex> lock(mutex);
+    chunk = std::move(decoded);
+    if (!chunk) error = Mix_GetError();
+    finished = true;
+    done.notify_all();
+    return true;
+}
+
+void MixerAudio::Preload::wait() {
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [this] { return finished; });
+}
+
+void MixerAudio::preloadEffect(const std::string& file) {
+    if (!open_ || chunks_.count(file) || preloads_.count(file)) return;
+    auto preload = std::make_shared<Preload>();
+    preloads_[file] = preload;
+    if (!workers_ || !workers_->post([preload, path = pathOf(file)] { preload->run(path); })) effect(file);
+}
+
+MixerAudio::Effect& MixerAudio::effect(const std::string& file) {
+    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
+    ChunkPtr chunk;
+    std::string error;
+    auto pre = preloads_.find(file);
+    if (pre != preloads_.end()) {
+        // Not begun yet: decoded here; begun on a worker: waited for (it is well on its way).
+        Preload& p = *pre->second;
+        if (!p.run(pathOf(file))) p.wait();
+        chunk = std::move(p.chunk);
+        error = p.error;
+        preloads_.erase(pre);
+    } else {
+        chunk.reset(Mix_LoadWAV(pathOf(file).c_str()));
+        if (!chunk) error = Mix_GetError();
+    }
+    if (!chunk) engine_.reportMissing(file, "sound missing or unreadable (" + error + ")");
+    if (chunk) effectBytes_ += chunk->alen;
+    return chunks_.emplace(file, Effect{std::move(chunk), 0}).first->second;
 }
 
 bool MixerAudio::sounding(const Mix_Chunk* chunk) const {

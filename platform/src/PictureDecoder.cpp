@@ -99,60 +99,44 @@ void DecodeJob::cancel(const std::string& why) {
     finished_.notify_all();
 }
 
-PictureDecoder::PictureDecoder(int workers) {
-    for (int i = 0; i < workers; ++i) {
-        ThreadPtr t(SDL_CreateThread(&PictureDecoder::workOn, "zuva-decode", this));
-        if (t) threads_.push_back(std::move(t));
-    }
-}
-
-int PictureDecoder::workOn(void* decoder) {
-    // Below the loop's thread: a decode that shares a core with it waits for the frame, rather
-    // than the frame for the decode (seen as frames of 20 ms while a scene's pictures decode).
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
-    static_cast<PictureDecoder*>(decoder)->work();
-    return 0;
-}
+PictureDecoder::PictureDecoder(std::shared_ptr<Workers> workers) : workers_(std::move(workers)) {}
 
 PictureDecoder::~PictureDecoder() {
+    std::deque<std::shared_ptr<DecodeJob>> left;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        queue_->stopping = true;
+        left.swap(queue_->jobs);
     }
-    wake_.notify_all();
-    threads_.clear();  // each waited for
     // Jobs nobody ran end here, so that a texture still holding one never waits forever.
-    for (auto& job : queue_) job->cancel("the game was closing");
+    for (auto& job : left) job->cancel("the game was closing");
 }
 
 std::shared_ptr<DecodeJob> PictureDecoder::submit(const std::string& path) {
     auto job = std::make_shared<DecodeJob>(path);
-    if (threads_.empty()) {
+    if (!onWorkers()) {
         // No worker: the frames decode it, a few a frame, unless it is drawn first.
         job->runWhenTaken();
-        queue_.push_back(job);
+        queue_->jobs.push_back(job);
         return job;
     }
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(job);
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        queue_->jobs.push_back(job);
     }
-    wake_.notify_one();
-    return job;
-}
-
-void PictureDecoder::work() {
-    for (;;) {
-        std::shared_ptr<DecodeJob> job;
+    const bool posted = workers_->post([queue = queue_] {
+        std::shared_ptr<DecodeJob> next;
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
+            std::lock_guard<std::mutex> lock(queue->mutex);
+            if (queue->stopping || queue->jobs.empty()) return;
+            next = std::move(queue->jobs.front());
+            queue->jobs.pop_front();
         }
-        job->run();
-    }
+        next->run();
+    });
+    // The pool stopped: whoever takes the picture decodes it.
+    if (!posted) job->runWhenTaken();
+    return job;
 }
 
 void PictureDecoder::track(const std::shared_ptr<SdlTexture>& texture) { tracked_.push_back(texture); }
@@ -163,11 +147,12 @@ int PictureDecoder::uploadSome(const std::function<bool(SdlTexture&)>& upload, d
     const auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget; };
     // With no worker, the queue is this thread's alone: its first picture decodes a slice at a
     // time, so that a large one is spread over frames too.
-    for (bool first = true; threads_.empty() && !queue_.empty() && (first || !spent()); first = false) {
-        const std::shared_ptr<DecodeJob>& job = queue_.front();
+    std::deque<std::shared_ptr<DecodeJob>>& queue = queue_->jobs;
+    for (bool first = true; !onWorkers() && !queue.empty() && (first || !spent()); first = false) {
+        const std::shared_ptr<DecodeJob>& job = queue.front();
         const bool gone = job.use_count() == 1;  // nothing holds its picture any more
         if (!gone && !job->done()) job->runSome(kSliceBytes);
-        if (gone || job->done()) queue_.pop_front();
+        if (gone || job->done()) queue.pop_front();
     }
     int uploaded = 0;
     for (auto it = tracked_.begin(); it != tracked_.end();) {

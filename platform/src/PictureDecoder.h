@@ -20,6 +20,7 @@
 #include <SDL.h>
 
 #include "plat/sdl/Owned.h"
+#include "plat/sdl/Workers.h"
 
 namespace plat {
 
@@ -66,7 +67,8 @@ private:
 
 class PictureDecoder {
 public:
-    explicit PictureDecoder(int workers = 2);  // 0: decoded on the loop's thread, as above
+    // On the pool's workers; with none (or no pool), decoded on the loop's thread, as above.
+    explicit PictureDecoder(std::shared_ptr<Workers> workers);
     ~PictureDecoder();
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -82,16 +84,17 @@ public:
     size_t pending() const { return tracked_.size(); }
 
 private:
-    void work();
-    static int workOn(void* decoder);
+    bool onWorkers() const { return workers_ && workers_->count() > 0; }
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::shared_ptr<DecodeJob>> queue_;
-    bool stopping_ = false;
-    // SDL's threads, not std::thread: SDL frees what it keeps per thread (its error text) only
-    // for threads it made.
-    std::vector<ThreadPtr> threads_;
+    std::shared_ptr<Workers> workers_;
+    // The jobs not begun: with workers, each posted job runs the first of them, so a picture
+    // drawn before its turn (and decoded by the loop) is not decoded twice.
+    struct Queue {
+        std::mutex mutex;
+        std::deque<std::shared_ptr<DecodeJob>> jobs;
+        bool stopping = false;
+    };
+    std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
     std::deque<std::weak_ptr<SdlTexture>> tracked_;  // loader's thread only
 };
 

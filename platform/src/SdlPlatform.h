@@ -24,6 +24,7 @@ namespace plat {
 
 class AssetLoader;
 class MixerAudio;
+class Workers;
 
 inline double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -109,6 +110,7 @@ private:
     SurfacePtr surface_;  // headless: what the software renderer draws on
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<WindowFrames> frames_;  // a window's; none headless
+    std::shared_ptr<Workers> workers_;  // a window's background work; none headless
     MixerAudio* audio_ = nullptr;
     std::unique_ptr<Kiosk> kiosk_;  // only with Options::kiosk
     FullScreen fullScreen_;

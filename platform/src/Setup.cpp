@@ -12,6 +12,7 @@
 #include "plat/DesktopHost.h"
 #include "plat/sdl/AssetLoader.h"
 #include "plat/sdl/MixerAudio.h"
+#include "plat/sdl/Workers.h"
 #include "software/SoftwareRenderer.h"
 
 namespace plat {
@@ -67,7 +68,8 @@ std::string windowIconFile(const std::string& assetDir) {
 SdlPlatform::~SdlPlatform() {
     if (engine_.renderer() == renderer_.get()) engine_.setRenderer(nullptr);
     if (audio_) audio_->shutdown();  // the engine keeps the object, silent from now on
-    if (loader_ && engine_.loaderIs(loader_)) loader_->decodeAhead(false);  // no decode outlives SDL
+    if (loader_ && engine_.loaderIs(loader_)) loader_->decodeAhead(false);
+    if (workers_) workers_->stop();  // no decode outlives SDL
     frames_.reset();
     renderer_.reset();
     if (frameLog_) std::fclose(frameLog_);
@@ -199,7 +201,9 @@ bool SdlPlatform::setUp(std::string* error) {
     loader_ = loader.get();
     // A window decodes pictures on workers, so making a scene never stops a frame; headless
     // runs decode as they go, which keeps them reproducible to the byte.
-    loader_->decodeAhead(!headless);
+    // Two workers, shared by the pictures and the sounds.
+    if (!headless) workers_ = std::make_shared<Workers>(2);
+    loader_->decodeAhead(!headless, workers_);
     engine_.setLoader(std::move(loader));
     // Pictures no scene shows any more stay for a while within this budget: a next round of
     // the same activity then finds its background and most objects ready instead of
@@ -214,6 +218,7 @@ bool SdlPlatform::setUp(std::string* error) {
     if (options_.audio) {
         if (auto audio = MixerAudio::open(engine_, dir)) {
             audio->setMuted(options_.mute);
+            audio->setWorkers(workers_);
             audio->setLevels(options_.musicVolume / 100.f, options_.voiceVolume / 100.f,
                              options_.effectVolume / 100.f);
             audio_ = audio.get();

@@ -126,6 +126,30 @@ TEST_F(AudioTest, MissingOrBrokenSoundsAreSilentWithAValidId) {
     EXPECT_EQ(logsWith("no music.mp3"), 1);
 }
 
+// Decoded ahead on a worker, or at once without one: the play then finds the sound decoded
+// (counted once), and a missing one preloaded is reported once, as any other.
+TEST_F(AudioTest, APreloadedSoundIsDecodedOnceAndPlaysAsAnyOther) {
+    for (const int workers : {0, 1}) {
+        audio->setWorkers(workers ? std::make_shared<plat::Workers>(workers) : nullptr);
+        const std::string name = "ahead" + std::to_string(workers) + ".wav";
+        const std::string missing = "nowhere" + std::to_string(workers) + ".mp3";
+        writeFile(name, wav(1));
+        const size_t before = audio->decodedEffectBytes();
+        audio->preloadEffect(name);
+        audio->preloadEffect(name);  // asked twice, decoded once
+        audio->preloadEffect(missing);
+        const unsigned id = audio->playEffect(name, false, 1, 0, 1);
+        EXPECT_TRUE(audio->isPlaying(id)) << workers;
+        const size_t decoded = audio->decodedEffectBytes();
+        EXPECT_GT(decoded, before);
+        audio->playEffect(name, false, 1, 0, 1);
+        audio->playEffect(missing, false, 1, 0, 1);
+        audio->playEffect(missing, false, 1, 0, 1);
+        EXPECT_EQ(audio->decodedEffectBytes(), decoded) << workers;
+        EXPECT_EQ(logsWith(missing), 1) << workers;
+    }
+}
+
 TEST_F(AudioTest, MusicLoopsAtItsVolume) {
     writeFile("music.wav", wav(1));
     audio->playBackgroundMusic("music.wav", true);

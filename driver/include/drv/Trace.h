@@ -59,6 +59,10 @@ public:
     float getBackgroundMusicVolume() const override;
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
+    // Not a line of the trace: what is heard and when does not change.
+    void preloadEffect(const std::string& file) override {
+        if (inner_) inner_->preloadEffect(file);
+    }
     void stopAllEffects() override;
     void pauseAll() override;
     void resumeAll() override;

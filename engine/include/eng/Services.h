@@ -19,6 +19,9 @@ public:
                                 float pan = 0.0f, float gain = 1.0f) = 0;
     // An unknown or finished id is ignored.
     virtual void stopEffect(unsigned id) = 0;
+    // Decodes the sound ahead of its first play (in the background where there is one), so that
+    // play comes at once.
+    virtual void preloadEffect(const std::string& file) { static_cast<void>(file); }
     virtual void stopAllEffects() = 0;
     // Pauses and resumes the whole mixer (the app in the background).
     virtual void pauseAll() {}

@@ -17,6 +17,7 @@ namespace plat {
 
 class GlyphAtlas;
 class PictureDecoder;
+class Workers;
 
 // The largest picture side the game will decode: a bigger one is refused before its pixels are
 // unpacked (a 16000 x 16000 file would take 2 GB), and reported as missing.
@@ -45,7 +46,8 @@ public:
     // Off (the default, and headless): each picture decodes when it is asked for. With no
     // worker (`workers` 0, or none could start, as in a browser) the pixels decode on this
     // thread in uploadSome's budget, or when the picture is first drawn.
-    void decodeAhead(bool on, int workers = 2);
+    void decodeAhead(bool on, int workers = 2);  // on a pool of its own
+    void decodeAhead(bool on, std::shared_ptr<Workers> workers);  // on the platform's pool
     // Gives decoded pictures their GPU copies through `context`, for at most `budget` seconds.
     void uploadSome(const std::shared_ptr<RenderContext>& context, double budget);
 

@@ -5,6 +5,8 @@
 // stale id stops nothing.
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "eng/Engine.h"
 #include "eng/Services.h"
 #include "plat/sdl/Owned.h"
+#include "plat/sdl/Workers.h"
 
 namespace plat {
 
@@ -32,6 +35,9 @@ public:
     float getBackgroundMusicVolume() const override { return volume_; }
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
+    // On the workers given (setWorkers), else at once.
+    void preloadEffect(const std::string& file) override;
+    void setWorkers(std::shared_ptr<Workers> workers) { workers_ = std::move(workers); }
     void stopAllEffects() override;
     void pauseAll() override;
     void resumeAll() override;
@@ -80,6 +86,21 @@ private:
         unsigned long lastUse = 0;
     };
     std::map<std::string, Effect> chunks_;
+    // A sound being decoded ahead: by a worker, or by whoever needs it first.
+    struct Preload {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool claimed = false, finished = false;
+        ChunkPtr chunk;
+        std::string error;
+        // Decodes it unless someone has begun; false when someone has.
+        bool run(const std::string& path);
+        void wait();
+    };
+    std::map<std::string, std::shared_ptr<Preload>> preloads_;
+    std::shared_ptr<Workers> workers_;
+    // The sound's chunk, decoded now or taken from its preload; the effect kept for it.
+    Effect& effect(const std::string& file);
     size_t effectBytes_ = 0;
     size_t effectBudget_ = kEffectBudget;
     unsigned long uses_ = 0;

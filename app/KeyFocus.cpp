@@ -145,13 +145,17 @@ void KeyFocus::pressed(eng::KeyCode key) {
     if (key == KeyCode::WheelBack || key == KeyCode::WheelForward) return;
     keysInUse = true;
     const bool twoSwitches = switchAccess.mode == SwitchMode::TwoSwitches;
-    // Tab and the switches go round; the arrows stop at the ends, as on a strip of cards.
+    // Tab and the switches go round the order; the arrows across the screen.
     if (key == KeyCode::Tab || (twoSwitches && key == KeyCode::Space))
         step(1, true);
-    else if (key == KeyCode::Right || key == KeyCode::Down)
-        step(1, false);
-    else if (key == KeyCode::Left || key == KeyCode::Up)
-        step(-1, false);
+    else if (key == KeyCode::Right)
+        go({1, 0});
+    else if (key == KeyCode::Left)
+        go({-1, 0});
+    else if (key == KeyCode::Up)
+        go({0, 1});
+    else if (key == KeyCode::Down)
+        go({0, -1});
     else if (key == KeyCode::Enter || (!twoSwitches && key == KeyCode::Space))
         press();
 }
@@ -168,7 +172,39 @@ void KeyFocus::step(int by, bool round) {
     const int from = indexOf(items, focus_.get());
     if (from < 0) return;
     const int n = static_cast<int>(items.size());
-    const int to = round ? ((from + by) % n + n) % n : std::clamp(from + by, 0, n - 1);
+    moveTo(items, from, round ? ((from + by) % n + n) % n : std::clamp(from + by, 0, n - 1));
+}
+
+// A strip goes along its order with the left and right arrows, stopping at the ends (Tab
+// reaches the rest). Elsewhere the nearest thing whose
+// centre lies in the arrow's direction (within some 56 degrees of it), what lies off the
+// line counting twice: Down from a key is the key below it, not the next in its row.
+void KeyFocus::go(eng::Vec2 direction) {
+    if (source_.arrowsAlong && !held_) {
+        if (direction.x != 0) step(direction.x > 0 ? 1 : -1, false);
+        return;
+    }
+    const std::vector<FocusItem> items = current();
+    const int from = indexOf(items, focus_.get());
+    if (from < 0) return;
+    const eng::Vec2 here = centreOf(*items[static_cast<size_t>(from)].node);
+    int best = from;
+    float bestScore = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const eng::Vec2 v = centreOf(*items[i].node) - here;
+        const float along = v.x * direction.x + v.y * direction.y;
+        const float across = std::abs(v.x * direction.y - v.y * direction.x);
+        if (along <= 0 || across > 1.5f * along) continue;
+        const float score = along + 2 * across;
+        if (best == from || score < bestScore) {
+            best = static_cast<int>(i);
+            bestScore = score;
+        }
+    }
+    moveTo(items, from, best);
+}
+
+void KeyFocus::moveTo(const std::vector<FocusItem>& items, int from, int to) {
     const eng::Node& node = *items[static_cast<size_t>(to)].node;
     if (!held_ && source_.reach && !source_.reach(node)) {
         // Where the screen cannot go now, the focus stays; it is on the start at least.

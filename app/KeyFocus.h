@@ -1,7 +1,8 @@
 #pragma once
 // Play without a pointer. Every screen and activity names the things a finger could press, in
-// a reading order that fits the screen; one of them has the focus, which Tab (round and round)
-// and the arrow keys (to either end) move, and Enter or Space presses. A press is a tap at the focused thing's centre, posted as a
+// a reading order that fits the screen; one of them has the focus, which Tab moves along that
+// order (round and round), the arrow keys to the nearest thing on the screen in their direction,
+// and Enter or Space presses. A press is a tap at the focused thing's centre, posted as a
 // touch, so every lock, busy flag and sound holds as for a finger; a piece to drag is picked up
 // by a press, the focus then goes over the places it can be put, and a press there puts it down
 // as a drag and release would. The game draws the focus as a soft glowing ring once a key has
@@ -33,6 +34,9 @@ struct FocusSource {
     std::function<size_t()> start = nullptr;
     // Asked before the focus moves onto a node: it may bring it into view, or refuse.
     std::function<bool(const eng::Node&)> reach = nullptr;
+    // The left and right arrows go along the order (a strip of cards) instead of to the nearest
+    // thing on the screen in their direction; up and down do nothing.
+    bool arrowsAlong = false;
 };
 
 enum class SwitchMode { Keys, OneSwitch, TwoSwitches };
@@ -79,6 +83,9 @@ private:
     void take();
     // By `by` items; round: past the last to the first and back.
     void step(int by, bool round);
+    // To the nearest thing in a direction on the screen; none there, the focus stays.
+    void go(eng::Vec2 direction);
+    void moveTo(const std::vector<FocusItem>& items, int from, int to);
     void press();
     void restartScan();
     static eng::Vec2 centreOf(const eng::Node& node);

@@ -104,7 +104,8 @@ bool LevelScreen::init() {
                                                 return items;
                                             },
                                         .start = [this] { return static_cast<size_t>(middleCard()); },
-                                        .reach = [this](const Node& node) { return bringToMiddle(node); }}),
+                                        .reach = [this](const Node& node) { return bringToMiddle(node); },
+                                        .arrowsAlong = true}),
                       100);
     return true;
 }

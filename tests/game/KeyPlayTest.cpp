@@ -77,6 +77,15 @@ std::string snapshot(const eng::Node& n) {
     return out.str();
 }
 
+eng::Sprite* spriteOf(eng::Node& root, const std::string& file) {
+    for (const auto& child : root.getChildren()) {
+        if (auto* s = dynamic_cast<eng::Sprite*>(child.get()); s && s->getFileName() == file) return s;
+        if (auto* s = spriteOf(*child, file)) return s;
+    }
+    return nullptr;
+}
+
+
 class KeyPlay : public ::testing::Test {
 protected:
     KeyPlay() {
@@ -218,14 +227,6 @@ TEST_F(KeyPlay, TheRingShowsAfterAKeyAndGoesAtATouch) {
     EXPECT_TRUE(focus()->showing());
 }
 
-eng::Sprite* spriteOf(eng::Node& root, const std::string& file) {
-    for (const auto& child : root.getChildren()) {
-        if (auto* s = dynamic_cast<eng::Sprite*>(child.get()); s && s->getFileName() == file) return s;
-        if (auto* s = spriteOf(*child, file)) return s;
-    }
-    return nullptr;
-}
-
 // One switch: the focus scans by itself and Space alone plays from the home screen through a
 // round of every activity (a wrong move, then the right ones), out by the panel's level button
 // and on to the next activity. Two switches: Space moves, Enter presses.
@@ -301,6 +302,32 @@ TEST_F(Switches, TwoSwitchesSpaceMovesAndEnterPresses) {
     const size_t sounds = h->audio->effects.size();
     h->key(KeyCode::Enter);
     EXPECT_GT(h->audio->effects.size(), sounds);
+}
+
+// The arrows go to the nearest thing on the screen in their direction: on the letters, down
+// from a key is the key below it, up from the top row the panel's level button; at an edge the
+// focus stays.
+TEST_F(KeyPlay, TheArrowsGoAcrossTheScreen) {
+    h->loader->width = 56;
+    h->loader->height = 50;
+    h->show(createActivityScene(12));
+    h->advance(2);
+    auto key = [&](char c) { return spriteOf(layer(), "V1_Button_" + std::to_string(c - 'a') + ".png"); };
+    const ActivityAnswer* round = answering();
+    ASSERT_NE(round, nullptr);
+    struct Move {
+        KeyCode arrow;
+        const eng::Node* to;
+    };
+    const Move moves[] = {{KeyCode::Right, key('b')}, {KeyCode::Down, key('j')}, {KeyCode::Down, key('s')},
+                          {KeyCode::Down, key('s')},  {KeyCode::Left, key('r')}, {KeyCode::Left, key('r')},
+                          {KeyCode::Up, key('i')},    {KeyCode::Up, key('a')},
+                          {KeyCode::Up, round->leaveButton()}};
+    ASSERT_EQ(focus()->focused(), key('a'));
+    for (const Move& m : moves) {
+        h->key(m.arrow);
+        EXPECT_EQ(focus()->focused(), m.to);
+    }
 }
 
 // A key's press is the tap a finger would make at the focused thing's centre in the same frame:

@@ -68,11 +68,14 @@ test: build
 # The tests again, the driver's and a shorter monkey included, under AddressSanitizer (with
 # LeakSanitizer) and UndefinedBehaviorSanitizer, every report fatal: with gcc, then with clang,
 # whose UBSan sees more. Callbacks that outlive their nodes show up here. The baked pack comes
-# from the normal build.
+# from the normal build. The driver's tests include a real window on Xvfb, checked for leaks at
+# its exit like the rest; what the display's libraries keep is suppressed by name
+# (tests/sanitizers/lsan-display.supp).
 SAN_CXX    ?= g++
 SAN_FUZZ   ?= OFF
 SAN_MONKEY ?= 4000
 SAN_ENV    := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+              LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan-display.supp):print_suppressions=0 \
               UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ZUVA_ASSETS=$(abspath $(BUILD))/assets
 .PHONY: test-sanitize
 test-sanitize: build

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #endif
 
@@ -72,7 +73,9 @@ void catchStopSignals() {
 int stopSignal() { return stopping.load(std::memory_order_relaxed); }
 
 void endByStopSignal() {
-    if (const int sig = stopSignal()) endBy(sig);
+    // An exit, not the signal raised again: what runs at exit (the leak check of a sanitizer
+    // build, the flushing of output) still runs, and the status is the shell's for the signal.
+    if (const int sig = stopSignal()) std::exit(128 + sig);
 }
 
 #else

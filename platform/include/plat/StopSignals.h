@@ -11,8 +11,8 @@ namespace plat {
 void catchStopSignals();
 // The signal that asked the game to stop, or 0.
 int stopSignal();
-// Once the game has wound down after a stop signal: ends the process by that signal, so that
-// whoever sent it sees the game ended by it. Returns at once when no such signal came.
+// Once the game has wound down after a stop signal: ends the process with the status 128 + the
+// signal, so that whoever sent it sees the game ended by it. Returns at once when none came.
 void endByStopSignal();
 
 }  // namespace plat

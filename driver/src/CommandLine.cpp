@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "drv/Monkey.h"
+#include "drv/Numbers.h"
 #include "drv/Settings.h"
 
 namespace drv {
@@ -20,31 +21,18 @@ enum class SizeText { Size, OutOfRange, NotASize };
 // A size written WxH, both sides in range; w and h are set only then.
 SizeText parseSize(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return SizeText::NotASize;
-    char* end = nullptr;
-    const long a = std::strtol(s.c_str(), &end, 10);
-    if (end != s.c_str() + x) return SizeText::NotASize;
-    const long b = std::strtol(s.c_str() + x + 1, &end, 10);
-    if (*end != '\0') return SizeText::NotASize;
-    if (a < kMinSide || b < kMinSide || a > kMaxSide || b > kMaxSide) return SizeText::OutOfRange;
+    if (x == std::string::npos) return SizeText::NotASize;
+    long long a = 0, b = 0;
+    const WholeNumber ra = wholeNumber(std::string_view(s).substr(0, x), kMinSide, kMaxSide, a);
+    const WholeNumber rb = wholeNumber(std::string_view(s).substr(x + 1), kMinSide, kMaxSide, b);
+    if (ra == WholeNumber::NotANumber || rb == WholeNumber::NotANumber || a < 0 || b < 0) return SizeText::NotASize;
+    if (ra != WholeNumber::Ok || rb != WholeNumber::Ok) return SizeText::OutOfRange;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
     return SizeText::Size;
 }
 
-bool isNumber(const std::string& s) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    return *end == '\0' && std::isfinite(v);
-}
-
-// A whole number from lo to hi, the whole of s; false for anything else.
-bool wholeNumber(const std::string& s, long long lo, long long hi, long long& n) {
-    char* end = nullptr;
-    n = std::strtoll(s.c_str(), &end, 10);
-    return !s.empty() && *end == '\0' && n >= lo && n <= hi;
-}
+bool isNumber(const std::string& s) { return decimalNumber(s).has_value(); }
 
 }  // namespace
 
@@ -169,7 +157,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             inv.switches = 1;
             inv.settings.emplace_back("switches", "one");
             if (i + 1 < args.size() && isNumber(args[i + 1])) {
-                inv.scanSeconds = std::strtod(args[++i].c_str(), nullptr);
+                inv.scanSeconds = *decimalNumber(args[++i]);
                 if (!(inv.scanSeconds >= kMinScanSeconds && inv.scanSeconds <= kMaxScanSeconds))
                     return fail("--scan: SECONDS must be from 0.5 to 10");
                 inv.settings.emplace_back("scan-seconds", args[i]);
@@ -183,7 +171,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--autoplay") {
             autoplay = true;
             if (i + 1 < args.size() && isNumber(args[i + 1])) {
-                inv.autoplaySeconds = std::strtod(args[++i].c_str(), nullptr);
+                inv.autoplaySeconds = *decimalNumber(args[++i]);
                 if (!(inv.autoplaySeconds >= kMinAutoplaySeconds && inv.autoplaySeconds <= kMaxAutoplaySeconds))
                     return fail("--autoplay: SECONDS must be from " + std::to_string(int(kMinAutoplaySeconds)) +
                                 " to " + std::to_string(int(kMaxAutoplaySeconds)));
@@ -227,20 +215,23 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--monkey") {
             if (!value(v)) return fail("--monkey needs a number of events");
             long long n = 0;
-            if (!wholeNumber(v, 1, kMaxMonkeyEvents, n))
+            if (wholeNumber(v, 1, kMaxMonkeyEvents, n) != WholeNumber::Ok)
                 return fail("--monkey: EVENTS must be a whole number from 1 to " + std::to_string(kMaxMonkeyEvents));
             inv.monkeyEvents = n;
         } else if (a == "--in-activity") {
             if (!value(v)) return fail("--in-activity needs an activity number");
             long long k = 0;
-            if (!wholeNumber(v, 1, 14, k)) return fail("--in-activity: '" + v + "' is not 1 to 14");
+            if (wholeNumber(v, 1, 14, k) != WholeNumber::Ok) return fail("--in-activity: '" + v + "' is not 1 to 14");
             inv.monkeyActivity = static_cast<int>(k);
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
-            char* end = nullptr;
-            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || v[0] == '-' || *end != '\0') return fail("--seed: '" + v + "' is not a whole number");
-            inv.seed = n;
+            uint64_t n = 0;
+            switch (wholeNumber(v, n)) {
+                case WholeNumber::Ok: inv.seed = n; break;
+                case WholeNumber::NotANumber: return fail("--seed: '" + v + "' is not a whole number");
+                case WholeNumber::OutOfRange:
+                    return fail("--seed: '" + v + "' is out of range: a seed is from 0 to 18446744073709551615");
+            }
         } else {
             return fail("unknown option '" + a + "'");
         }

@@ -53,6 +53,8 @@ std::string checkCommand(const Command& c) {
     return {};
 }
 
+std::string tooLong() { return "a line is at most " + std::to_string(kMaxScriptLine) + " bytes; this one is longer"; }
+
 int scriptError(int line, const std::string& message) {
     std::fprintf(stderr, "script:%d: %s\n", line, message.c_str());
     return 2;
@@ -184,7 +186,9 @@ int runHeadless(const Invocation& inv, eng::Application& app) {
             return 2;
         }
         int n = 0;
-        for (std::string text; std::getline(in, text);) {
+        std::string text;
+        for (LineRead read; (read = readScriptLine(in, text)) != LineRead::End;) {
+            if (read == LineRead::TooLong) return scriptError(n + 1, tooLong());
             ParseResult r = parseLine(text, ++n);
             if (!r.ok()) return scriptError(n, r.error);
             if (!r.command) continue;
@@ -210,7 +214,9 @@ int runHeadless(const Invocation& inv, eng::Application& app) {
         if (fromStdin) {
             // One line at a time, as it arrives, so that another program can drive the game.
             int n = 0;
-            for (std::string text; !plat::stopSignal() && std::getline(std::cin, text);) {
+            std::string text;
+            for (LineRead read; !plat::stopSignal() && (read = readScriptLine(std::cin, text)) != LineRead::End;) {
+                if (read == LineRead::TooLong) return scriptError(n + 1, tooLong());
                 ParseResult r = parseLine(text, ++n);
                 if (!r.ok()) return scriptError(n, r.error);
                 if (!r.command) continue;

@@ -1,5 +1,7 @@
 #include "drv/Script.h"
 
+#include "drv/Numbers.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -35,14 +37,6 @@ std::string trim(const std::string& s) {
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
     while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
     return s.substr(a, b - a);
-}
-
-std::optional<double> parseNumber(const std::string& word) {
-    if (word.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    if (end != word.c_str() + word.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
 }
 
 ParseResult fail(std::string message) {
@@ -88,6 +82,36 @@ long long framesFor(double seconds) {
     return static_cast<long long>(std::ceil(seconds * 60.0 - 1e-6));
 }
 
+LineRead readScriptLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* from = in.rdbuf();
+    for (;;) {
+        const int c = from->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return line.empty() ? LineRead::End : LineRead::Line;
+        }
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxScriptLine) return LineRead::TooLong;
+        line += static_cast<char>(c);
+    }
+}
+
+std::string quoted(const std::string& text) {
+    constexpr size_t kShown = 40;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return "'" + out + (text.size() > kShown ? "...'" : "'");
+}
+
 ParseResult parseLine(const std::string& text, int lineNumber) {
     const std::string line = trim(text);
     if (line.empty() || line[0] == '#') return {};
@@ -98,7 +122,7 @@ ParseResult parseLine(const std::string& text, int lineNumber) {
     const Shape* shape = nullptr;
     for (const Shape& s : kShapes)
         if (word == s.name) shape = &s;
-    if (!shape) return fail("unknown command '" + word + "'");
+    if (!shape) return fail("unknown command " + quoted(word));
 
     std::vector<std::string> args;
     for (std::string a; in >> a;) args.push_back(a);
@@ -115,7 +139,7 @@ ParseResult parseLine(const std::string& text, int lineNumber) {
     } else if (shape->kind == CommandKind::Key) {
         if (args.size() != 1) return fail("key needs one key name" + usage);
         cmd.key = keyFromName(args[0]);
-        if (cmd.key == eng::KeyCode::Unknown) return fail("unknown key '" + args[0] + "'");
+        if (cmd.key == eng::KeyCode::Unknown) return fail("unknown key " + quoted(args[0]));
     } else {
         const auto wanted = static_cast<size_t>(shape->numbers);
         if (args.size() != wanted) {
@@ -123,8 +147,8 @@ ParseResult parseLine(const std::string& text, int lineNumber) {
                         ", got " + std::to_string(args.size()) + usage);
         }
         for (const std::string& a : args) {
-            const auto v = parseNumber(a);
-            if (!v) return fail("'" + a + "' is not a number" + usage);
+            const auto v = decimalNumber(a);
+            if (!v) return fail(quoted(a) + " is not a number" + usage);
             cmd.numbers.push_back(*v);
         }
         const bool timed = shape->kind == CommandKind::Wait || shape->kind == CommandKind::Drag;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "drv/Numbers.h"
+
 namespace drv {
 
 namespace {
@@ -90,18 +92,16 @@ std::string applySetting(Settings& settings, const std::string& key, const std::
             return key + ": '" + value + "' is not keys, one or two";
         }
         if (k.kind == Kind::Seconds) {
-            char* end = nullptr;
-            const double s = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(s >= kLeastScan && s <= kMostScan))
+            const std::optional<double> s = decimalNumber(value);
+            if (!s || !(*s >= kLeastScan && *s <= kMostScan))
                 return key + ": '" + value + "' is not a number of seconds from 0.5 to 10";
-            settings.*k.seconds = s;
+            settings.*k.seconds = *s;
             return {};
         }
-        char* end = nullptr;
-        errno = 0;
-        const long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || errno != 0) return key + ": '" + value + "' is not a number from 0 to 100";
-        if (n < 0 || n > 100) return key + ": " + value + " is not from 0 to 100";
+        long long n = 0;
+        const WholeNumber read = wholeNumber(value, 0, 100, n);
+        if (read == WholeNumber::NotANumber) return key + ": '" + value + "' is not a number from 0 to 100";
+        if (read == WholeNumber::OutOfRange) return key + ": " + value + " is not from 0 to 100";
         settings.*k.number = static_cast<int>(n);
         return {};
     }

@@ -206,12 +206,19 @@ TEST_F(EndToEnd, ScreenshotsFollowTheSize) {
 }
 
 TEST_F(EndToEnd, BadScriptsStopBeforeAnythingRuns) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"wait 1\n# fine\nfly 3\n", "script:3: unknown command 'fly'"},
         {"tap 10\n", "script:1: tap takes 2 numbers, got 1"},
         {"wait 1\n\ntap x 20\n", "script:3: 'x' is not a number"},
         {"key\n", "script:1: key needs one key name"},
         {"screenshot no/such/folder/shot.png\n", "script:1: screenshot: no folder 'no/such/folder'"},
+        // Numbers are decimal: not sixteen seconds.
+        {"wait 0x10\n", "script:1: '0x10' is not a number"},
+        // What the line holds is quoted short and printable, whatever it is.
+        {std::string("wait 1\nfly\0away\n", 18), "script:2: unknown command 'fly\\x00away'\n"},
+        {"wait " + std::string(4000, '9') + "\n", "script:1: '" + std::string(40, '9') + "...' is not a number"},
+        // A line past the limit is refused as soon as it is seen to be, never held whole.
+        {"wait 1\n" + std::string(5000, 'x') + "\n", "script:2: a line is at most 4096 bytes; this one is longer"},
     };
     for (const auto& [text, message] : cases) {
         const Outcome o = runText(text);

@@ -84,6 +84,17 @@ TEST_F(HostFlags, ABadFlagOrValueIsNamedOnOneLineWithTheUsage) {
         {"--instructions maybe", "zuva: --instructions: 'maybe' is not yes or no"},
         {"--kiosk --windowed 800x600", "zuva: --kiosk and --windowed do not go together"},
         {"--autoplay --kiosk", "zuva: --autoplay has no window: use --size WxH"},
+        // Numbers are decimal and in range, or refused: never wrapped, clamped or read as hexadecimal.
+        {"--headless --seed 18446744073709551616",
+         "zuva: --seed: '18446744073709551616' is out of range: a seed is from 0 to 18446744073709551615"},
+        {"--headless --seed 0x10", "zuva: --seed: '0x10' is not a whole number"},
+        {"--headless --seed +7", "zuva: --seed: '+7' is not a whole number"},
+        {"--headless --monkey 99999999999999999999", "zuva: --monkey: EVENTS must be a whole number from 1 to 100000000"},
+        {"--music-volume 0x10", "zuva: --music-volume: '0x10' is not a number from 0 to 100"},
+        {"--music-volume 99999999999999999999", "zuva: --music-volume: 99999999999999999999 is not from 0 to 100"},
+        {"--windowed 0x300x200", "zuva: --windowed: '0x300x200' is not a size WxH"},
+        {"--windowed 99999999999999999999x600",
+         "zuva: --windowed: '99999999999999999999x600' is out of range: width and height must be from 16 to 16384"},
     };
     for (const auto& [args, line] : cases) {
         const Result r = run(ZUVA_EXE, args);

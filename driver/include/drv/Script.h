@@ -2,6 +2,7 @@
 // The driver's script: one command a line; blank lines and lines starting with # are ignored.
 // A line is checked whole (command, count and kind of arguments) before anything runs.
 
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,17 @@ struct ParseResult {
 };
 
 ParseResult parseLine(const std::string& text, int lineNumber);
+
+// The longest line a script may have, in bytes; a longer one is refused as soon as it is seen
+// to be longer, never held whole (a line of hundreds of megabytes on standard input).
+inline constexpr size_t kMaxScriptLine = 4096;
+enum class LineRead { Line, TooLong, End };
+// The next line of `in`, without its newline, into `line`.
+LineRead readScriptLine(std::istream& in, std::string& line);
+
+// A part of a line for an error message: at most 40 bytes of it, bytes that do not print (a NUL,
+// a control character, broken UTF-8 alike) written as \xNN, and "..." when it was cut.
+std::string quoted(const std::string& text);
 
 // The key a script names: a letter, a digit, back (or escape), space, enter, backspace, tab,
 // left, right, up, down. Unknown when the name is none of these.

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cmath>
@@ -109,6 +110,26 @@ Effects and music
 - MP3 encoding by LAME (Debian package lame, LGPL).
 )";
 
+// Makes one asset; whatever goes wrong comes out naming the catalogue line that asks for it.
+template <typename Make>
+void named(const Catalogue& cat, const Asset& a, Make&& make) {
+    try {
+        make();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(cat.source + ":" + std::to_string(a.rule->line) + ": " + a.name + ": " + e.what());
+    }
+}
+
+// A whole number of a catalogue field, or its default; an error says which field.
+int wholeField(const Asset& a, const char* key, const char* otherwise) {
+    const std::string text = a.rule->get(key, otherwise);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0)
+        throw std::runtime_error(std::string(key) + " is not a whole number above 0: '" + text + "'");
+    return value;
+}
+
 void bakeAll(const Options& o, const Catalogue& cat) {
     const auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(o.out);
@@ -125,22 +146,25 @@ void bakeAll(const Options& o, const Catalogue& cat) {
     voices.close();
     for (const auto& a : assets) {
         if (a.kind() != "mp3") continue;
-        SoundRequest r{SoundRequest::Kind::Speech, {}, o.out + "/" + a.name, 96, 64, {}};
-        r.loudness.lufs = std::stod(a.rule->get("loudness"));
-        if (a.rule->recipe == "speech") {
-            r.text = a.entry ? a.entry->get("say") : a.rule->get("say");
-        } else if (a.rule->recipe == "effect") {
-            r.kind = SoundRequest::Kind::Effect;
-            r.text = a.rule->get("sound");
-        } else if (a.rule->recipe == "music") {
-            r.kind = SoundRequest::Kind::Music;
-            r.text = "music";
-            r.bpm = std::stoi(a.rule->get("bpm", "96"));
-            r.beats = std::stoi(a.rule->get("beats", "64"));
-        } else {
-            throw std::runtime_error(a.name + ": unknown sound recipe " + a.rule->recipe);
-        }
-        sounds.push_back(r);
+        named(cat, a, [&] {
+            SoundRequest r{SoundRequest::Kind::Speech, {}, o.out + "/" + a.name, 96, 64, {}, {}};
+            r.where = cat.source + ":" + std::to_string(a.rule->line) + ": " + a.name;
+            r.loudness.lufs = std::stod(a.rule->get("loudness"));  // checked with the catalogue
+            if (a.rule->recipe == "speech") {
+                r.text = a.entry ? a.entry->get("say") : a.rule->get("say");
+            } else if (a.rule->recipe == "effect") {
+                r.kind = SoundRequest::Kind::Effect;
+                r.text = a.rule->get("sound");
+            } else if (a.rule->recipe == "music") {
+                r.kind = SoundRequest::Kind::Music;
+                r.text = "music";
+                r.bpm = wholeField(a, "bpm", "96");
+                r.beats = wholeField(a, "beats", "64");
+            } else {
+                throw std::runtime_error("unknown sound recipe " + a.rule->recipe);
+            }
+            sounds.push_back(r);
+        });
     }
     // Sounds run their own processes; the pictures are drawn here meanwhile.
     auto soundJob = std::async(std::launch::async, [&] { return bakeSounds(sounds, o.cache, o.jobs); });
@@ -152,19 +176,21 @@ void bakeAll(const Options& o, const Catalogue& cat) {
     for (const auto& a : assets) {
         const std::string path = o.out + "/" + a.name;
         const auto kind = a.kind();
-        if (kind == "png") {
-            bakePicture(a, path, fonts);
-            ++pictures;
-        } else if (kind == "plist") {
-            writeParticles(a.rule->get("preset"), a.rule->get("texture"), path);
-        } else if (kind == "ttf") {
-            fs::copy_file(fs::path(o.textFont).parent_path() / a.rule->get("source"), path,
-                          fs::copy_options::overwrite_existing);
-        } else if (a.rule->recipe == "credits") {
-            std::ofstream(path) << kCredits;
-        } else if (kind != "mp3") {
-            throw std::runtime_error(a.name + ": no recipe for this kind of file");
-        }
+        named(cat, a, [&] {
+            if (kind == "png") {
+                bakePicture(a, path, fonts);
+                ++pictures;
+            } else if (kind == "plist") {
+                writeParticles(a.rule->get("preset"), a.rule->get("texture"), path);
+            } else if (kind == "ttf") {
+                fs::copy_file(fs::path(o.textFont).parent_path() / a.rule->get("source"), path,
+                              fs::copy_options::overwrite_existing);
+            } else if (a.rule->recipe == "credits") {
+                std::ofstream(path) << kCredits;
+            } else if (kind != "mp3") {
+                throw std::runtime_error("no recipe for this kind of file");
+            }
+        });
     }
     // The atlases are made from the baked files, so that a picture and its region hold the same pixels.
     const int atlases = bakeAtlases(cat, o.out);

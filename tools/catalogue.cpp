@@ -60,10 +60,14 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 std::optional<Size> parseSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
     int w = 0, h = 0;
-    char x = 0;
-    std::istringstream in(text);
-    if (!(in >> w >> x >> h) || x != 'x' || w <= 0 || h <= 0) return std::nullopt;
+    const char* end = text.data() + text.size();
+    const auto [wEnd, wError] = std::from_chars(text.data(), text.data() + x, w);
+    const auto [hEnd, hError] = std::from_chars(text.data() + x + 1, end, h);
+    if (wError != std::errc() || wEnd != text.data() + x || hError != std::errc() || hEnd != end || w <= 0 || h <= 0)
+        return std::nullopt;
     return Size{w, h};
 }
 
@@ -228,8 +232,14 @@ std::vector<std::string> Catalogue::check() const {
         }
         const auto dot = rule.pattern.rfind('.');
         const auto kind = dot == std::string::npos ? std::string{} : rule.pattern.substr(dot + 1);
-        if (kind == "png" && !parseSize(rule.get("size")))
-            problems.push_back(where + ": a picture needs size=WxH");
+        if (kind == "png") {
+            const auto size = parseSize(rule.get("size"));
+            if (!size)
+                problems.push_back(where + ": a picture needs size=WxH");
+            else if (size->width > kMaxPictureSide || size->height > kMaxPictureSide)
+                problems.push_back(where + ": size " + rule.get("size") + " is larger than the game takes (" +
+                                   std::to_string(kMaxPictureSide) + " on a side)");
+        }
         if (kind == "mp3" && !parseRange(rule.get("seconds")))
             problems.push_back(where + ": a sound needs seconds=min..max");
         if (kind == "mp3") {

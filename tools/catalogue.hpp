@@ -79,6 +79,8 @@ struct Size {
     int width = 0;
     int height = 0;
 };
+// The largest side of a picture the game loads; it refuses a larger one and draws a placeholder.
+inline constexpr int kMaxPictureSide = 4096;
 std::optional<Size> parseSize(const std::string& text);
 // "0.3..2.5" as seconds.
 std::optional<std::pair<double, double>> parseRange(const std::string& text);

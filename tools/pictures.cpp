@@ -1281,15 +1281,15 @@ const std::map<std::string, Recipe>& recipes() {
 
 void bakePicture(const Asset& asset, const std::string& path, Fonts& fonts) {
     const auto size = parseSize(asset.rule->get("size"));
-    if (!size) throw std::runtime_error(asset.name + ": no size");
+    if (!size) throw std::runtime_error("no size");
     const double squeeze = std::stod(asset.rule->get("squeeze", "1"));
     auto it = recipes().find(asset.rule->recipe);
-    if (it == recipes().end()) throw std::runtime_error(asset.name + ": unknown picture recipe " + asset.rule->recipe);
+    if (it == recipes().end()) throw std::runtime_error("unknown picture recipe " + asset.rule->recipe);
     Canvas canvas(size->width, size->height, squeeze);
     Ctx ctx{canvas, asset, fonts, canvas.cr(), canvas.width(), canvas.height()};
     it->second(ctx);
     if (cairo_status(canvas.cr()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(asset.name + ": " + cairo_status_to_string(cairo_status(canvas.cr())));
+        throw std::runtime_error(cairo_status_to_string(cairo_status(canvas.cr())));
     canvas.save(path);
 }
 

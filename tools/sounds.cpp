@@ -236,8 +236,7 @@ SoundReport bakeSounds(const std::vector<SoundRequest>& requests, const std::str
 
     // 2. Trim, level and encode, in parallel; each result cached by what made it.
     std::atomic<int> encoded{0};
-    runParallel(requests.size(), jobs, [&](std::size_t i) {
-        const auto& r = requests[i];
+    auto encodeOne = [&](const SoundRequest& r) {
         char level[64];
         std::snprintf(level, sizeof level, "%.2f|%.2f", r.loudness.lufs, r.loudness.ceiling);
         const std::string key = std::string(kPostVersion) + "|" + voice + "|" + std::to_string(static_cast<int>(r.kind)) + "|" + r.text +
@@ -285,6 +284,14 @@ SoundReport bakeSounds(const std::vector<SoundRequest>& requests, const std::str
             ++encoded;
         }
         fs::copy_file(mp3, r.target, fs::copy_options::overwrite_existing);
+    };
+    runParallel(requests.size(), jobs, [&](std::size_t i) {
+        const auto& r = requests[i];
+        try {
+            encodeOne(r);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(r.where.empty() ? e.what() : r.where + ": " + e.what());
+        }
     });
     report.encoded = encoded;
     return report;

@@ -19,6 +19,7 @@ struct SoundRequest {
     std::string target; // final path in the asset folder
     int bpm = 96, beats = 64;
     LoudnessTarget loudness;
+    std::string where; // "catalogue:LINE", put before any error about this sound
 };
 
 struct SoundReport {

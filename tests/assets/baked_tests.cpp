@@ -450,3 +450,29 @@ TEST(BakedPack, BakingAgainGivesTheSameBytes) {
     }
     if (!HasFailure()) fs::remove_all(dir);
 }
+
+// Whatever the baker refuses, it says which line of the catalogue asks for it.
+TEST(Baker, EveryErrorNamesItsCatalogueLine) {
+    const fs::path dir = fs::temp_directory_path() / ("zuva_bake_errors_" + std::to_string(::getpid()));
+    const std::pair<const char*, const char*> cases[] = {
+        {"asset Big.png - dot size=5000x5000", ":3: Big.png: size 5000x5000 is larger than the game takes"},
+        {"asset Odd.png - no-such-recipe size=10x10", ":3: Odd.png: unknown picture recipe no-such-recipe"},
+        {"asset Tune.mp3 - music seconds=1..2 loudness=-16 bpm=fast",
+         ":3: Tune.mp3: bpm is not a whole number above 0: 'fast'"},
+    };
+    for (const auto& [line, says] : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "catalogue") << "# a catalogue of one file\n\n" << line << "\n";
+        const std::string command = std::string(ZUVA_BAKE) + " --catalogue '" + (dir / "catalogue").string() +
+                                    "' --out '" + (dir / "out").string() + "' --cache '" + (dir / "cache").string() +
+                                    "' > '" + (dir / "log").string() + "' 2>&1";
+        EXPECT_NE(std::system(command.c_str()), 0) << line;
+        std::ifstream in(dir / "log");
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string log = text.str();
+        EXPECT_NE(log.find((dir / "catalogue").string() + says), std::string::npos) << line << "\n" << log;
+    }
+    fs::remove_all(dir);
+}

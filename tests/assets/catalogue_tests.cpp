@@ -219,6 +219,27 @@ TEST(Catalogue, CheckCatchesWordsPicturesAndVoicesDriftingApart) {
                      .empty()); // a sound without its loudness
 }
 
+// A picture larger than the game loads is refused before anything is baked, naming its line;
+// the largest the game takes, and a size written loosely, are told apart.
+TEST(Catalogue, CheckRefusesPicturesTheGameWouldNotLoad) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"size=5000x5000", "catalogue:2: Big.png: size 5000x5000 is larger than the game takes (4096 on a side)"},
+        {"size=10x4097", "catalogue:2: Big.png: size 10x4097 is larger than the game takes (4096 on a side)"},
+        {"size=4096x4096", nullptr},
+        {"size=10x10px", "catalogue:2: Big.png: a picture needs size=WxH"},
+        {"size=99999999999x10", "catalogue:2: Big.png: a picture needs size=WxH"},
+    };
+    for (const auto& [size, says] : cases) {
+        const auto problems = parseCatalogue(std::string("# pictures\nasset Big.png - dot ") + size + "\n").check();
+        if (!says) {
+            EXPECT_TRUE(problems.empty()) << size << ": " << (problems.empty() ? "" : problems.front());
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << size;
+        EXPECT_EQ(problems.front(), says);
+    }
+}
+
 // An instruction tells what to do, never what to answer: none of its words is a word, a number,
 // a colour, a shape or a body part that a round asks for (activity 3 asks the child to read).
 TEST(Catalogue, NoInstructionSaysAnAnswer) {

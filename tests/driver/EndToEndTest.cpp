@@ -215,7 +215,7 @@ TEST_F(EndToEnd, BadScriptsStopBeforeAnythingRuns) {
         // Numbers are decimal: not sixteen seconds.
         {"wait 0x10\n", "script:1: '0x10' is not a number"},
         // What the line holds is quoted short and printable, whatever it is.
-        {std::string("wait 1\nfly\0away\n", 18), "script:2: unknown command 'fly\\x00away'\n"},
+        {std::string("wait 1\nfly\0away\n", 16), "script:2: unknown command 'fly\\x00away'\n"},
         {"wait " + std::string(4000, '9') + "\n", "script:1: '" + std::string(40, '9') + "...' is not a number"},
         // A line past the limit is refused as soon as it is seen to be, never held whole.
         {"wait 1\n" + std::string(5000, 'x') + "\n", "script:2: a line is at most 4096 bytes; this one is longer"},

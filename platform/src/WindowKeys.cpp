@@ -6,6 +6,7 @@
 #include "eng/Director.h"
 #include "eng/Label.h"
 #include "eng/Scene.h"
+#include "eng/View.h"
 
 namespace plat {
 
@@ -122,6 +123,13 @@ void Kiosk::showCount(int seconds) {
     if (!scene) return;
     auto made = eng::Label::createWithTTF(text, "CooperBlackStd.ttf", 90);
     made->setPosition({512, 384});
+    // The design space stretches over the window; the letters are spaced as the window's shape
+    // would pull them unless the label is drawn back to the design's proportions.
+    if (const eng::View* view = engine_.director().getView()) {
+        const eng::Size frame = view->getFrameSize(), design = engine_.director().getWinSize();
+        if (frame.width > 0 && frame.height > 0 && design.width > 0 && design.height > 0)
+            made->setScaleX((frame.height / design.height) / (frame.width / design.width));
+    }
     made->setColor({255, 255, 255});
     made->enableShadow({0, 0, 0, 255}, {4, -5}, 1);
     count_ = scene->addChild(std::move(made), 1000)->ref();

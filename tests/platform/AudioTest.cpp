@@ -183,3 +183,31 @@ TEST_F(AudioTest, MutingSilencesTheMixerNotTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parent's volumes: the music's over the game's own volume, the voices' over every file the
+// pack lists as a voice, the effects' over the rest.
+TEST_F(AudioTest, AParentsVolumesScaleTheMusicTheVoicesAndTheEffectsApart) {
+    writeFile("voices.txt", "say.wav\n");
+    writeFile("say.wav", wav(5));
+    start(64, 48, true);
+    audio = dynamic_cast<plat::MixerAudio*>(&h_.engine.audio());
+    ASSERT_TRUE(audio);
+    audio->setLevels(0.5f, 0.25f, 0.75f);
+    audio->setBackgroundMusicVolume(0.3f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), static_cast<int>(std::lround(0.3 * 0.5 * MIX_MAX_VOLUME)));
+    // The volume of the one sound playing.
+    auto playing = [] {
+        for (int ch = 0; ch < plat::MixerAudio::kChannels; ++ch)
+            if (Mix_Playing(ch)) return Mix_VolumeChunk(Mix_GetChunk(ch), -1);
+        return -1;
+    };
+    audio->playEffect("say.wav", false, 1, 0, 1);
+    EXPECT_EQ(playing(), static_cast<int>(std::lround(0.25 * MIX_MAX_VOLUME)));
+    audio->stopAllEffects();
+    audio->playEffect("tap button.wav", false, 1, 0, 1);
+    EXPECT_EQ(playing(), static_cast<int>(std::lround(0.75 * MIX_MAX_VOLUME)));
+}
+
+}  // namespace

@@ -79,9 +79,12 @@ Every file in this folder was made at build time by the project's own baker (too
 free sources below. The project's own drawings, sounds and music are under the project's licence.
 
 Fonts
-- CooperBlackStd.ttf is a copy of Andika Bold (Andika-Bold.ttf, Debian package fonts-sil-andika),
-  a typeface designed by SIL International for children learning to read. It is shipped under this
-  file name only because the game asks for the font by that name; it is Andika, not any other font.
+- CooperBlackStd.ttf is Andika Bold (Andika-Bold.ttf, Debian package fonts-sil-andika), a typeface
+  designed by SIL International for children learning to read, cut down by the build (fontTools'
+  subsetter) to the printable ASCII letters, digits and signs the game writes. It is shipped under
+  this file name only because the game asks for the font by that name; it is Andika, not any other
+  font. As the licence asks of a modified font, the cut face does not go by the Reserved Font
+  Names: it is named "Zuva Letters" inside, its copyright and licence lines kept.
   Licence: SIL Open Font License 1.1. Copyright SIL International.
 - Letters, numbers and words in the pictures are drawn with the same Andika Bold.
 

@@ -1,6 +1,8 @@
 // The baked folder: every catalogued file is there and is what the engine can load.
 #include "pack.hpp"
 
+#include "app/WordLists.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -216,6 +218,17 @@ TEST(BakedPack, FontIsAndikaUnderTheNameTheGameAsks) {
     for (const char* needed : {"CooperBlackStd.ttf", "Andika", "Noto Color Emoji", "SIL Open Font License",
                                "festival", "cmu_us_slt_arctic_hts", "SoX", "LAME"})
         EXPECT_NE(text.find(needed), std::string::npos) << needed;
+}
+
+// The font is cut down to printable ASCII at bake time: every word the game writes from its lists
+// must be made of those, or a label would show a missing glyph.
+TEST(BakedPack, FontHoldsEveryLetterTheGameWrites) {
+    REQUIRE_BAKED();
+    EXPECT_LT(bytes(path("CooperBlackStd.ttf")).size(), 150u * 1024) << "the font is not cut down";
+    for (const auto* list : {&V12Alphabets, &ObjnameV1, &ObjnameV2, &V2Alphabets, &Objname1, &ObjnameV4, &ObjnameV5,
+                             &V5Alphabets, &ObjnameV8, &V8Alphabets})
+        for (const std::string& word : *list)
+            for (const char c : word) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "\"" << word << "\" has a letter the font lacks";
 }
 
 namespace {

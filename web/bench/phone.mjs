@@ -9,7 +9,8 @@
 // The tap: the cover's play button as soon as it can be tapped, then a finger on the home
 // screen's play button every 50 ms. The game's frame log (`?framelog=1`) names the scene of each
 // frame; the loading screen comes 0.6 s of the game's time after the tap it took (the button's
-// press), so that tap is the loading screen's first frame less 0.6 s.
+// press), so that tap is the last finger down the page saw before the loading screen's first
+// frame less 0.6 s.
 
 import { cpuShare } from './screens.mjs';
 
@@ -22,6 +23,9 @@ export const phoneLink = { offline: false, download: (9e6 / 8), upload: (9e6 / 8
 // Before the page's scripts: the time (epoch ms) of the first frame log line of each scene.
 const INSTRUMENT = `(() => {
   const seen = window.zuvaScenes = {};
+  // Every finger down on the page, when the page saw it (epoch ms).
+  const downs = window.zuvaDowns = [];
+  addEventListener('touchstart', () => downs.push(performance.timeOrigin + performance.now()), { capture: true, passive: true });
   const log = console.log.bind(console);
   console.log = (...a) => {
     const m = /^[0-9.]+ [0-9.]+ (\\S+) \\d+ \\d+ /.exec(String(a[0]));
@@ -59,7 +63,10 @@ async function onePhone(browser, url, network, W, H) {
     await sleep(50);
     loading = await page.evaluate(() => window.zuvaScenes.LoadingScreen || null);
   }
-  const taken = loading - PRESS;
+  // The tap taken: the last finger down before the loading screen less the press (a frame's
+  // grace for the step that heard it).
+  const downs = await page.evaluate(() => window.zuvaDowns);
+  const taken = downs.filter((t) => t <= loading - PRESS + 20).pop() ?? loading - PRESS;
   result.tap = taken - frame;
   await sleep(200);
   result.bytes = bytes.filter(([t]) => t <= taken).reduce((n, [, b]) => n + b, 0);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -70,6 +71,12 @@ Options parse(int argc, char** argv) {
     if (o.sheet.empty() && o.cache.empty()) usage("--cache is needed to bake");
     if (o.jobs <= 0) o.jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     return o;
+}
+
+// The font cut down, in place, to the glyphs the game writes (tools/subset-font.py).
+void cutFont(const std::string& path) {
+    const std::string command = std::string("'") + ZUVA_FONT_PYTHON + "' '" + ZUVA_FONT_SUBSET + "' '" + path + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error(path + ": the font could not be cut down (fontTools)");
 }
 
 const char* kCredits = R"(Zuva asset pack: sources and licences
@@ -188,6 +195,7 @@ void bakeAll(const Options& o, const Catalogue& cat) {
             } else if (kind == "ttf") {
                 fs::copy_file(fs::path(o.textFont).parent_path() / a.rule->get("source"), path,
                               fs::copy_options::overwrite_existing);
+                cutFont(path);
             } else if (a.rule->recipe == "credits") {
                 std::ofstream(path) << kCredits;
             } else if (kind != "mp3") {

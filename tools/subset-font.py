@@ -23,7 +23,7 @@ def main():
     # The subsetter says which private tables it drops (SIL's own); nothing the game reads.
     logging.getLogger("fontTools").setLevel(logging.ERROR)
     path = sys.argv[1]
-    font = ttLib.TTFont(path)
+    font = ttLib.TTFont(path, recalcTimestamp=False)  # the same bytes from every bake
     family = font["name"].getDebugName(1)
     if family == NEW_NAME:
         return  # already cut (a bake run again over its own output)

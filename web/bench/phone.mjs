@@ -68,7 +68,8 @@ async function onePhone(browser, url, network, W, H) {
   const downs = await page.evaluate(() => window.zuvaDowns);
   const taken = downs.filter((t) => t <= loading - PRESS + 20).pop() ?? loading - PRESS;
   result.tap = taken - frame;
-  await sleep(200);
+  await page.waitForFunction('window.zuvaScenes.LevelScreen !== undefined', { timeout: 60000, polling: 50 });
+  result.level = (await page.evaluate(() => window.zuvaScenes.LevelScreen)) - frame;
   result.bytes = bytes.filter(([t]) => t <= taken).reduce((n, [, b]) => n + b, 0);
   await ctx.close();
   return result;
@@ -102,10 +103,11 @@ export async function phoneFigures({ launch, gameUrl, bareUrl, runs = 3, shots }
   const browser = await launch();
   const rows = [];
   const W = 844, H = 390;
-  const game4g = [], gameLocal = [], bare4g = [];
+  const game4g = [], gameLocal = [], bare4g = [], later4g = [];
   for (let i = 0; i < runs; i++) {
     game4g.push(await onePhone(browser, gameUrl + '?framelog=1', phoneLink, W, H));
     gameLocal.push(await onePhone(browser, gameUrl + '?framelog=1', null, W, H));
+    later4g.push(await onePhone(browser, gameUrl + '?framelog=1&prefetch=loading', phoneLink, W, H));
     bare4g.push(await onePhone(browser, bareUrl, phoneLink, W, H));
   }
   await browser.close();
@@ -116,6 +118,9 @@ export async function phoneFigures({ launch, gameUrl, bareUrl, runs = 3, shots }
   rows.push(['first frame to the first tap taken, phone link', `${ms(median(t4))} (${t4.map((t) => t.toFixed(0)).join(', ')})`, '', '']);
   rows.push(['first frame to the first tap taken, loopback', `${ms(median(tl))} (${tl.map((t) => t.toFixed(0)).join(', ')})`, '', '']);
   rows.push(['the phone link\'s wait over loopback\'s', ms(median(t4) - median(tl)), '', '']);
+  const tk = later4g.map((r) => r.tap), lk = later4g.map((r) => r.level), l4 = game4g.map((r) => r.level);
+  rows.push(['the same, the level screen\'s packages only after the tap (`?prefetch=loading`)', `${ms(median(tk) - median(tl))} (${tk.map((t) => t.toFixed(0)).join(', ')})`, '', '']);
+  rows.push(['first frame to the level screen, phone link: packages from the first frame / after the tap', `${ms(median(l4))} / ${ms(median(lk))}`, '', '']);
   rows.push(['bytes fetched before the first tap, phone link', `${(median(game4g.map((r) => r.bytes)) / 1048576).toFixed(2)} MB`, '', '']);
 
   // The tablet at a device pixel ratio of 2, its level screen idle.

@@ -154,15 +154,21 @@
     };
     await Promise.all(Array.from({ length: lanes }, lane));
   }
+  // `?prefetch=loading`: only the loading screen's during the home screen, the rest once the
+  // play button has been taken (an alternative the figures compare; not the default).
   const first = ['loading', 'level', 'shared'];
-  const fetchTheRest = () => fetchAll(packages.filter((p) => first.includes(p.name)))
+  let playTaken = () => {};
+  const tapped = query.get('prefetch') === 'loading' ? new Promise((r) => { playTaken = r; }) : Promise.resolve();
+  const fetchTheRest = () => fetchAll(packages.filter((p) => p.name === 'loading'))
+    .then(() => tapped)
+    .then(() => fetchAll(packages.filter((p) => first.includes(p.name))))
     .then(() => fetchAll(packages.filter((p) => p.name !== 'home' && !first.includes(p.name)), 3));
 
   // The game asks before it leaves a scene whether what comes next has arrived; while it has
   // not, the scene it is on plays on (the loading screen's dots, the home screen's children).
   const arrived = (...names) => names.every((n) => { const p = packages.find((q) => q.name === n); return !p || p.done; });
   const readyAfter = (scene, level) => {
-    if (scene === 'HomeScreen') return arrived('loading');
+    if (scene === 'HomeScreen') { playTaken(); return arrived('loading'); }
     if (scene === 'LoadingScreen') return arrived('level', 'shared');
     if (scene === 'LevelScreen') return arrived('shared', 'activity-' + level);
     return true;

@@ -1,7 +1,10 @@
 #include "drv/Numbers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace drv {
 
@@ -41,10 +44,14 @@ WholeNumber whole(std::string_view t, T& n) {
 
 std::optional<double> decimalNumber(std::string_view text) {
     if (!decimalShape(text)) return std::nullopt;
-    double v = 0;
-    // A value a double cannot hold, too large or too small to tell from zero, is refused.
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (end != text.data() + text.size() || error != std::errc() || !std::isfinite(v)) return std::nullopt;
+    // A value a double cannot hold, too large or too small to tell from zero, is refused. strtod,
+    // not from_chars: the browser build's C++ library has no floating-point from_chars. The shape
+    // is checked above, so the C locale's decimal point is the only one that can occur.
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -4,7 +4,7 @@
 #    so in one line naming the file and the line, and that it plays without sound, and nothing
 #    else (no word of advertising, none of the sound library's own);
 #  - --kiosk: full screen with the keyboard grabbed; a short Escape, or the window's close, does
-#    not leave; Escape held for three seconds does;
+#    not leave; Escape, or Ctrl+Alt+Q, held for three seconds does;
 #  - F11 and Alt+Enter: full screen and back, the picture drawn over the whole screen.
 # Usage: kiosk-and-fullscreen.sh ZUVA X11_PROBE. Exits 77 (skipped) without Xvfb or xdotool.
 set -u
@@ -74,6 +74,16 @@ sleep 2
 alive || fail "the kiosk was left before Escape was held three seconds"
 ended 4 || fail "Escape held for three seconds did not leave the kiosk"
 xdotool keyup Escape
+[ -n "$game" ] && kill "$game" && game=
+
+# The other gesture, Ctrl+Alt+Q: a press does not leave, three seconds held does.
+SDL_AUDIODRIVER=dummy start --kiosk || exit 1
+xdotool key ctrl+alt+q
+sleep 1
+alive || fail "a press of Ctrl+Alt+Q left the kiosk"
+xdotool keydown ctrl+alt+q
+ended 5 || fail "Ctrl+Alt+Q held for three seconds did not leave the kiosk"
+xdotool keyup ctrl+alt+q
 [ -n "$game" ] && kill "$game" && game=
 
 # Full screen at any time, without the kiosk: the window closes as any window does.

@@ -86,13 +86,16 @@ std::unique_ptr<PngStream> PngStream::open(const std::string& path) {
     // them: a file one decoder refuses is not a picture in the other.
     unsigned char sum[4];
     if (!s->in_.read(reinterpret_cast<char*>(sum), 4) || bigEndian32(sum) != crc32(0, head + 12, 17)) return nullptr;
-    // The chunks before the image data (a palette a true-colour picture may suggest, text,
-    // gamma, which SDL_image's decode does not apply either) are passed over.
+    // The chunks before the image data that a decoder may pass over (text, gamma, which SDL_image's
+    // decode does not apply either) are passed over.
     uint32_t length = 0;
     std::string type;
     for (;;) {
         if (!readChunkHeader(s->in_, length, type) || type == "IEND") return nullptr;
         if (type == "IDAT") break;
+        // A chunk a decoder must read (its name starts with a capital: a palette, or one SDL_image
+        // refuses outright) is left to that decode, which says what it makes of the picture.
+        if (type[0] >= 'A' && type[0] <= 'Z') return nullptr;
         s->in_.ignore(static_cast<std::streamsize>(length) + 4);
     }
     s->chunkLeft_ = length;

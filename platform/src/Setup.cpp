@@ -12,6 +12,7 @@
 #include "plat/DesktopHost.h"
 #include "plat/sdl/AssetLoader.h"
 #include "plat/sdl/MixerAudio.h"
+#include "plat/sdl/PngChunks.h"
 #include "plat/sdl/Workers.h"
 #include "software/SoftwareRenderer.h"
 
@@ -247,7 +248,12 @@ bool SdlPlatform::fail(std::string* error, const char* what) {
 
 void SdlPlatform::setWindowIcon(const std::string& assetDir) {
     const std::string file = windowIconFile(assetDir);
-    const SurfacePtr icon(file.empty() ? nullptr : IMG_Load(file.c_str()));
+    // The icon is a picture from outside the program like the pack's: its chunks are walked first.
+    if (const std::string problem = file.empty() ? "" : pngFileChunkProblem(file); !problem.empty()) {
+        engine_.log("window: the icon " + file + " is refused: " + problem);
+        return;
+    }
+    const SurfacePtr icon(file.empty() ? nullptr : IMG_LoadTyped_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, "PNG"));
     if (!icon) {
         engine_.note("window: no icon beside the asset folder " + assetDir);
         return;

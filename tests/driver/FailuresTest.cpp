@@ -104,12 +104,15 @@ TEST_F(Failures, EachIsToldWithAMessageAndItsExitCode) {
     }
 }
 
-// A real window (on a virtual display), one of whose pictures is the 44-byte PNG that once hung
-// the loader, ends within a second of SIGTERM, SIGINT or SIGHUP, as it does on a quit, and then
+// A real window (on a virtual display), one of whose pictures (and its icon) is the 44-byte PNG
+// that once hung the loader, ends within a second of SIGTERM, SIGINT or SIGHUP, as it does on a quit, and then
 // by that signal; nothing of it is left in the data folder.
 TEST_F(Failures, AWindowEndsPromptlyOnAStopSignal) {
     if (std::system("command -v Xvfb > /dev/null") != 0) GTEST_SKIP() << "no Xvfb for a display";
     if (!packWithBrokenPictures()) GTEST_SKIP() << "no baked pack";
+    // The window's icon, beside the pack as an installed tree has it, is that PNG too.
+    fs::create_directories(dir / "icons/hicolor/128x128/apps");
+    fs::copy_file(dir / "pack" / "MS_Kids_1.png", dir / "icons/hicolor/128x128/apps/zuva.png");
     const std::string d = dir.string();
     for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"INT", 130}, std::pair{"HUP", 129}}) {
         const std::string script =
@@ -128,6 +131,7 @@ TEST_F(Failures, AWindowEndsPromptlyOnAStopSignal) {
         const std::string out = readFile(dir / "out");
         EXPECT_EQ(out.find("no display"), std::string::npos) << out;
         EXPECT_NE(out.find("MS_Kids_1.png: picture refused"), std::string::npos) << out;
+        EXPECT_NE(out.find("apps/zuva.png is refused: chunk tEXt at byte 33"), std::string::npos) << out;
         EXPECT_EQ(code, status) << signal << "\n" << out;
         EXPECT_GE(ms, 0);
         EXPECT_LT(ms, 1000) << "SIG" << signal << " took " << ms << " ms to end the window";

@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include "eng/Skyline.h"
+#include "plat/Skyline.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace {
 // Returns the page height, or -1 when something is wider than the page or the page grows past
 // the largest side.
 int skyline(int pageWidth, const std::vector<const Placed*>& order, std::map<const Placed*, std::pair<int, int>>& at) {
-    eng::Skyline sky;
+    plat::Skyline sky;
     sky.widen(pageWidth);
     int height = 0;
     for (const Placed* p : order) {

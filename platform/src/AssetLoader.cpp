@@ -199,17 +199,37 @@ void AssetLoader::decodeAhead(bool on, int workers) {
 
 void AssetLoader::decodeAhead(bool on, std::shared_ptr<Workers> workers) {
     if (on && !decoder_) decoder_ = std::make_unique<PictureDecoder>(std::move(workers));
-    if (!on) decoder_.reset();
+    if (!on) {
+        decoder_.reset();
+        decoding_.clear();
+    }
 }
 
 void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, double budget) {
-    if (!decoder_ || decoder_->pending() == 0) return;
-    // Bands of a quarter of a megabyte: a software GL takes one in about a millisecond.
-    decoder_->uploadSome([&](SdlTexture& t) { return t.uploadSome(context, 256 * 1024); }, budget);
+    if (!decoder_ || decoding_.empty()) return;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double left = decoder_->decodeSome(budget);
+    const auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget; };
+    for (auto it = decoding_.begin(); it != decoding_.end() && (left > 0 && !spent());) {
+        std::shared_ptr<SdlTexture> tex = it->lock();
+        if (!tex || !tex->pendingUpload()) {
+            it = decoding_.erase(it);
+            continue;
+        }
+        if (!tex->decoded()) {
+            ++it;
+            continue;
+        }
+        // Bands of a quarter of a megabyte: a software GL takes one in about a millisecond. A
+        // picture part way up comes round again while the budget lasts.
+        if (!tex->uploadSome(context, 256 * 1024)) continue;
+        it = decoding_.erase(it);
+    }
 #ifdef __GLIBC__
     // The decoded pictures were freed as they went up; a burst of them leaves the heap with
     // megabytes it will not give back by itself.
-    if (decoder_->pending() == 0) malloc_trim(0);
+    if (decoding_.empty()) malloc_trim(0);
 #endif
 }
 
@@ -314,7 +334,7 @@ std::shared_ptr<SdlTexture> AssetLoader::loadPicture(const std::string& file, bo
                 engine.reportMissing(file, "picture missing or unreadable (" + error + ")");
                 return smallChecker(width, height);
             });
-        decoder_->track(tex);
+        decoding_.push_back(tex);
         return tex;
     }
     SurfacePtr s(type ? IMG_LoadTyped_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, type) : IMG_Load(path.c_str()));

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "plat/sdl/PngStream.h"
-#include "plat/sdl/SdlTexture.h"
 
 namespace plat {
 
@@ -139,39 +138,20 @@ std::shared_ptr<DecodeJob> PictureDecoder::submit(const std::string& path) {
     return job;
 }
 
-void PictureDecoder::track(const std::shared_ptr<SdlTexture>& texture) { tracked_.push_back(texture); }
-
-int PictureDecoder::uploadSome(const std::function<bool(SdlTexture&)>& upload, double budget) {
+double PictureDecoder::decodeSome(double budget) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget; };
+    const auto left = [&] { return budget - static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
     // With no worker, the queue is this thread's alone: its first picture decodes a slice at a
     // time, so that a large one is spread over frames too.
     std::deque<std::shared_ptr<DecodeJob>>& queue = queue_->jobs;
-    for (bool first = true; !onWorkers() && !queue.empty() && (first || !spent()); first = false) {
+    for (bool first = true; !onWorkers() && !queue.empty() && (first || left() > 0); first = false) {
         const std::shared_ptr<DecodeJob>& job = queue.front();
         const bool gone = job.use_count() == 1;  // nothing holds its picture any more
         if (!gone && !job->done()) job->runSome(kSliceBytes);
         if (gone || job->done()) queue.pop_front();
     }
-    int uploaded = 0;
-    for (auto it = tracked_.begin(); it != tracked_.end();) {
-        if (spent()) break;
-        std::shared_ptr<SdlTexture> tex = it->lock();
-        if (!tex || !tex->pendingUpload()) {
-            it = tracked_.erase(it);
-            continue;
-        }
-        if (!tex->decoded()) {
-            ++it;
-            continue;
-        }
-        // A picture part way up comes round again while the budget lasts.
-        if (!upload(*tex)) continue;
-        ++uploaded;
-        it = tracked_.erase(it);
-    }
-    return uploaded;
+    return left();
 }
 
 }  // namespace plat

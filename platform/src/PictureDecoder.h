@@ -20,25 +20,25 @@
 #include <SDL.h>
 
 #include "plat/sdl/Owned.h"
+#include "plat/sdl/SdlTexture.h"
 #include "plat/sdl/Workers.h"
 
 namespace plat {
 
 class PngStream;
-class SdlTexture;
 
 // One picture's decode: made on the loader's thread, finished on a worker.
-class DecodeJob {
+class DecodeJob : public PendingPixels {
 public:
     explicit DecodeJob(std::string path);
-    ~DecodeJob();
+    ~DecodeJob() override;
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
 
-    bool done() const;
+    bool done() const override;
     // Waits for the decode (or, for a job no worker will run, decodes it now); the RGBA pixels,
     // or null with *why set.
-    SurfacePtr take(std::string* why);
+    SurfacePtr take(std::string* why) override;
     void run();  // on a worker; nothing when another thread has begun it
     void cancel(const std::string& why);  // a decode that will never run
 
@@ -74,14 +74,10 @@ public:
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
     std::shared_ptr<DecodeJob> submit(const std::string& path);
-    // Remembers the texture so that uploadSome() gives it its GPU copy once decoded.
-    void track(const std::shared_ptr<SdlTexture>& texture);
-    // Uploads decoded pictures through `upload` (which says whether the picture is all up)
-    // until `budget` seconds have gone; returns how many it finished. Pictures still decoding
-    // wait for a later frame. With no worker it first decodes waiting pictures, in the order
-    // they came, a slice of one at a time while the budget lasts (at least one slice a call).
-    int uploadSome(const std::function<bool(SdlTexture&)>& upload, double budget);
-    size_t pending() const { return tracked_.size(); }
+    // With no worker: decodes waiting pictures, in the order they came, a slice of one at a
+    // time until `budget` seconds have gone (at least one slice a call). With workers, nothing.
+    // Gives the seconds left.
+    double decodeSome(double budget);
 
 private:
     bool onWorkers() const { return workers_ && workers_->count() > 0; }
@@ -95,7 +91,6 @@ private:
         bool stopping = false;
     };
     std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
-    std::deque<std::weak_ptr<SdlTexture>> tracked_;  // loader's thread only
 };
 
 }  // namespace plat

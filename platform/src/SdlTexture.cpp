@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "PictureDecoder.h"
 
 namespace plat {
 
@@ -82,7 +81,7 @@ std::shared_ptr<SdlTexture> SdlTexture::fromSurface(std::string name, SurfacePtr
 SdlTexture::SdlTexture(std::string name, SurfacePtr rgba)
     : eng::Texture(std::move(name), rgba ? rgba->w : 0, rgba ? rgba->h : 0), surface_(std::move(rgba)) {}
 
-SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<DecodeJob> job,
+SdlTexture::SdlTexture(std::string name, int width, int height, std::shared_ptr<PendingPixels> job,
                        Replacement replacement)
     : eng::Texture(std::move(name), width, height),
       job_(std::move(job)),

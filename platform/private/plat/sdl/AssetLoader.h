@@ -4,6 +4,7 @@
 // gives nothing (and one log line naming it, with the reason); the engine puts a placeholder.
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,8 @@ private:
     eng::Engine& engine_;
     std::string dir_;
     std::unique_ptr<PictureDecoder> decoder_;
+    // The pictures decoding on it, given their renderer copies by uploadSome once decoded.
+    std::deque<std::weak_ptr<SdlTexture>> decoding_;
     std::shared_ptr<GlyphAtlas> glyphs_;  // every font's glyphs, on shared pages
     std::map<std::string, Region> regions_;
     std::map<std::string, AtlasPage> pages_;

@@ -15,7 +15,7 @@
 #include <SDL.h>
 
 #include "eng/Resources.h"
-#include "eng/Skyline.h"
+#include "plat/Skyline.h"
 #include "plat/sdl/Owned.h"
 #include "plat/sdl/SdlTexture.h"
 
@@ -58,7 +58,7 @@ public:
 private:
     struct Page {
         std::shared_ptr<SdlTexture> texture;
-        eng::Skyline skyline;  // what of the page is taken
+        plat::Skyline skyline;  // what of the page is taken
         unsigned long lastUse = 0;
     };
     Page* startPage();

@@ -25,7 +25,15 @@ struct RenderContext {
     bool readable = false;
 };
 
-class DecodeJob;
+// Pixels still being made (a picture decoding on a worker): whether they are there yet, and
+// them, waited for (or made now) when they are wanted before.
+class PendingPixels {
+public:
+    virtual ~PendingPixels() = default;
+    virtual bool done() const = 0;
+    // The RGBA pixels, or null with *why set.
+    virtual SurfacePtr take(std::string* why) = 0;
+};
 
 class SdlTexture : public eng::Texture {
 public:
@@ -35,7 +43,7 @@ public:
     static std::shared_ptr<SdlTexture> fromSurface(std::string name, SurfacePtr surface);
     SdlTexture(std::string name, SurfacePtr rgba);
     // A picture of a known size whose pixels are still decoding on a worker.
-    SdlTexture(std::string name, int width, int height, std::shared_ptr<DecodeJob> job, Replacement replacement);
+    SdlTexture(std::string name, int width, int height, std::shared_ptr<PendingPixels> job, Replacement replacement);
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
@@ -82,7 +90,7 @@ private:
     bool atLargest() const;
 
     SurfacePtr surface_;
-    std::shared_ptr<DecodeJob> job_;
+    std::shared_ptr<PendingPixels> job_;
     Replacement replacement_;
     TexturePtr texture_;
     bool keepPixels_ = false;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace eng {
+namespace plat {
 
 class Skyline {
 public:
@@ -71,4 +71,4 @@ private:
     std::vector<Segment> sky_;
 };
 
-}  // namespace eng
+}  // namespace plat

@@ -1,6 +1,7 @@
 #include "eng/Engine.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "EngineInternals.h"
 #include "eng/Assert.h"
@@ -109,7 +110,9 @@ Engine::~Engine() {
 }
 
 Engine& Engine::current() {
-    ZUVA_ASSERT(current_, "Engine::current() with no engine: make an eng::Engine (a platform's or a test's) first");
+    // No engine to give: a release build stops too, with the line, rather than hand out nothing.
+    if (!ZUVA_GUARD(current_, "Engine::current() with no engine: make an eng::Engine (a platform's or a test's) first"))
+        std::abort();
     return *current_;
 }
 bool Engine::hasCurrent() { return current_ != nullptr; }

@@ -73,8 +73,12 @@ private:
 }  // namespace
 
 void Node::attachChild(std::unique_ptr<Node> child, int z) {
-    ZUVA_ASSERT(walks_ == 0, "addChild on a node whose children are being walked (drawn, entered or left): "
-                             "add it from an action, a schedule or a listener");
+    if (!ZUVA_GUARD(walks_ == 0, "addChild on a node whose children are being walked (drawn, entered or left): "
+                                 "add it from an action, a schedule or a listener")) {
+        // Refused: the child lives to the end of the frame, as the caller may still hold it.
+        if (Engine::hasCurrent()) internals(Engine::current()).retire(std::move(child));
+        return;
+    }
     child->parent_ = this;
     child->z_ = z;
     child->arrival_ = nextArrival++;
@@ -111,8 +115,9 @@ Node* Node::getChildByTag(int tag) const {
 void Node::removeFromParent() {
     if (!parent_) return;
     Node* parent = parent_;
-    ZUVA_ASSERT(parent->walks_ == 0, "removeFromParent while the parent's children are being walked (drawn, "
-                                     "entered or left): remove it from an action, a schedule or a listener");
+    if (!ZUVA_GUARD(parent->walks_ == 0, "removeFromParent while the parent's children are being walked (drawn, "
+                                         "entered or left): remove it from an action, a schedule or a listener"))
+        return;
     auto it = std::find_if(parent->children_.begin(), parent->children_.end(),
                            [this](const auto& c) { return c.get() == this; });
     if (it == parent->children_.end()) return;

@@ -9,8 +9,7 @@
 // The tap: the cover's play button as soon as it can be tapped, then a finger on the home
 // screen's play button every 50 ms. The game's frame log (`?framelog=1`) names the scene of each
 // frame; the loading screen comes 0.6 s of the game's time after the tap it took (the button's
-// press), so that tap is the last finger down the page saw before the loading screen's first
-// frame less 0.6 s.
+// press), so the tap was taken in the frame 0.6 s before the loading screen's first one.
 
 import { cpuShare } from './screens.mjs';
 
@@ -20,16 +19,22 @@ const PRESS = 600;
 
 export const phoneLink = { offline: false, download: (9e6 / 8), upload: (9e6 / 8), latency: 150 };
 
-// Before the page's scripts: the time (epoch ms) of the first frame log line of each scene.
+// Before the page's scripts: from the game's frame log, the time of each scene's first frame in
+// the log's own clock (seconds from the first frame's start: the log's lines reach the console
+// in bursts, so their arrival says little), and the first frame's wall clock.
 const INSTRUMENT = `(() => {
   const seen = window.zuvaScenes = {};
-  // Every finger down on the page, when the page saw it (epoch ms).
-  const downs = window.zuvaDowns = [];
-  addEventListener('touchstart', () => downs.push(performance.timeOrigin + performance.now()), { capture: true, passive: true });
   const log = console.log.bind(console);
   console.log = (...a) => {
-    const m = /^[0-9.]+ [0-9.]+ (\\S+) \\d+ \\d+ /.exec(String(a[0]));
-    if (m) { if (!(m[1] in seen)) seen[m[1]] = performance.timeOrigin + performance.now(); return; }
+    const line = String(a[0]);
+    const first = /^first ([0-9.]+)$/.exec(line);
+    if (first) { window.zuvaFirst = Number(first[1]) * 1000; return; }
+    const m = /^([0-9.]+) ([0-9.]+) (\\S+) \\d+ \\d+ /.exec(line);
+    if (m) {
+      if (window.zuvaFirstWork === undefined) window.zuvaFirstWork = Number(m[2]);
+      if (!(m[3] in seen)) seen[m[3]] = Number(m[1]) * 1000;
+      return;
+    }
     log(...a);
   };
 })()`;
@@ -63,13 +68,12 @@ async function onePhone(browser, url, network, W, H) {
     await sleep(50);
     loading = await page.evaluate(() => window.zuvaScenes.LoadingScreen || null);
   }
-  // The tap taken: the last finger down before the loading screen less the press (a frame's
-  // grace for the step that heard it).
-  const downs = await page.evaluate(() => window.zuvaDowns);
-  const taken = downs.filter((t) => t <= loading - PRESS + 20).pop() ?? loading - PRESS;
-  result.tap = taken - frame;
+  // The tap taken: the frame that heard it, the loading screen's first frame less the press.
+  result.tap = loading - PRESS;
+  const start = (await page.evaluate(() => window.zuvaFirst - window.zuvaFirstWork));
+  const taken = start + result.tap;
   await page.waitForFunction('window.zuvaScenes.LevelScreen !== undefined', { timeout: 60000, polling: 50 });
-  result.level = (await page.evaluate(() => window.zuvaScenes.LevelScreen)) - frame;
+  result.level = await page.evaluate(() => window.zuvaScenes.LevelScreen);
   result.bytes = bytes.filter(([t]) => t <= taken).reduce((n, [, b]) => n + b, 0);
   await ctx.close();
   return result;

@@ -161,6 +161,33 @@ export async function pageChecks({ puppeteer, chromium, chromeArgs, web, out, se
     return why;
   });
 
+  // ---- what the address may ask for, and a bad request to the server ----
+  await check('a bad address or request', async () => {
+    const why = [];
+    const server = await serve(web, 8128);
+    const b = await launch();
+    try {
+      for (const q of ['?seed=', '?seed=abc', '?seed=1x', '?seed=1&script=https://example.com/a.txt', '?seed=1&script=//example.com/a.txt',
+                       '?seed=1&script=data:text/plain,tap%201%201', '?seed=1&script=javascript:alert(1)', '?seed=1&script=nothere.txt']) {
+        const page = await b.newPage();
+        const problems = [];
+        page.on('pageerror', (e) => problems.push('uncaught: ' + String(e)));
+        await page.goto(`http://127.0.0.1:8128/index.html${q}`);
+        const shown = await page.waitForFunction('window.zuvaError', { timeout: 20000 }).then(() => true, () => false);
+        if (!shown) why.push(`${q}: no error on the page`);
+        why.push(...problems.map((p) => `${q}: ${p}`));
+        await page.close();
+      }
+      const bad = await fetch('http://127.0.0.1:8128/%');
+      const good = await fetch('http://127.0.0.1:8128/index.html');
+      if (bad.status !== 400 || good.status !== 200) why.push(`the server answered /% with ${bad.status}, then ${good.status}`);
+    } finally {
+      await b.close();
+      server.close();
+    }
+    return why;
+  });
+
   // ---- offline after one visit, then an update of one file ----
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'zuva-web-'));
   fs.cpSync(web, copy, { recursive: true, filter: (f) => !/[/\\](cmake|test|bench)$/.test(f) });
@@ -225,10 +252,20 @@ export async function pageChecks({ puppeteer, chromium, chromeArgs, web, out, se
       down = false;
       fetched.length = 0;
       server = await serve(copy, 8127, hooks);
+      // Another build's offline copy on the same site, which the update must leave alone.
+      await page.evaluate(() => caches.open('zuva /elsewhere/ 000000000000').then((c) => c.put('x', new Response('x'))));
+      const before = await page.evaluate(() => caches.keys());
       await page.goto('http://127.0.0.1:8127/index.html');
       await page.waitForFunction('window.zuvaMarks.rest !== undefined', { timeout: 60000 });
       await page.waitForFunction(async () => (await caches.keys()).some((k) => k.endsWith(' updated00000')), { timeout: 30000 });
-      await sleep(500);
+      // The new worker deletes the older cache of ours once it is active.
+      const ours = before.filter((k) => k.startsWith('zuva / '));
+      await page.waitForFunction(async (o) => !(await caches.keys()).some((k) => o.includes(k)), { timeout: 10000 }, ours).catch(() => {});
+      await sleep(300);
+      const after = await page.evaluate(() => caches.keys());
+      if (!after.includes('zuva /elsewhere/ 000000000000')) why.push('the update deleted another build\'s cache');
+      const kept = before.filter((k) => k.startsWith('zuva / ') && after.includes(k));
+      if (kept.length) why.push(`the update kept its older cache ${kept[0]}`);
       const big = fetched.filter((f) => !/^\/(index\.html|sw\.js)?(\?.*)?$/.test(f));
       if (big.length !== 1 || big[0] !== '/' + renamed) why.push(`the update fetched ${big.join(', ') || 'nothing'}, not only ${renamed}`);
       why.push(...problems);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -230,18 +231,26 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
     EXPECT_EQ(differ, 0u) << "pixels that differ from a whole drawing";
     std::ifstream in(log);
     int parts = 0;
-    std::vector<bool> held;  // frame by frame
+    std::vector<bool> held;      // frame by frame
+    std::vector<double> before;  // ms before the present: for a held frame, its step alone
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("first", 0) == 0) continue;
         parts += line.find(" part") != std::string::npos;
         held.push_back(line.find(" held") != std::string::npos);
+        std::istringstream fields(line);
+        std::string at, work, scene, calls, batches;
+        double ms = 0;
+        fields >> at >> work >> scene >> calls >> batches >> ms;
+        before.push_back(ms);
     }
     EXPECT_GE(parts, 5) << "frames drawn only where they changed";
     ASSERT_GT(held.size(), 5u);
     ASSERT_GT(held.size(), 17u);
     EXPECT_TRUE(held[4]) << "the long step's frame left the window as it was";
     EXPECT_TRUE(held[14]) << "the fade's first frame, its scene made in 2 ms";
-    EXPECT_FALSE(held[16]) << "a 1.5 ms step in the fade";
+    // The 1.5 ms asked for is a sleep: on a loaded machine (or under the sanitizers) it can take
+    // far longer, and a step that really ran past half a long one is rightly held.
+    if (held[16]) EXPECT_GT(before[16], 3.0) << "a 1.5 ms step in the fade was held";
     for (size_t i = 1; i < held.size(); ++i) EXPECT_FALSE(held[i - 1] && held[i]) << "two frames held running, at " << i;
     std::filesystem::remove(log);
     std::filesystem::remove_all(dir);

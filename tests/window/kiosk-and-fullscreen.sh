@@ -52,6 +52,10 @@ ended() {
     return 1
 }
 full() { read -r x y w h sw sh < <("$probe" geometry); [ "$x $y $w $h" = "0 0 $sw $sh" ]; }
+sized() { read -r _ _ w h _ _ < <("$probe" geometry); [ "$w $h" = "$1 $2" ]; }
+drawn() { [ "$("$probe" pixel "$@")" != "0 0 0" ]; }
+# Whether a check comes true within 5 s: a loaded machine may take a while to lay a window out.
+soon() { for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done; return 1; }
 
 mkdir -p "$tmp/config/zuva"
 conf=$tmp/config/zuva/zuva.conf
@@ -63,7 +67,7 @@ sleep 1
 expected="zuva: settings: $conf:2: unknown setting 'volum'; ignored
 zuva: no sound device found: the game plays without sound"
 [ "$(cat "$tmp/err")" = "$expected" ] || fail "the terminal said: $(cat "$tmp/err") (wanted only: $expected)"
-full || fail "the kiosk is not full screen: $("$probe" geometry)"
+soon full || fail "the kiosk is not full screen: $("$probe" geometry)"
 "$probe" grabbed > /dev/null || fail "the kiosk does not hold the keyboard"
 xdotool key Escape
 "$probe" close
@@ -88,21 +92,17 @@ xdotool keyup ctrl+alt+q
 
 # Full screen at any time, without the kiosk: the window closes as any window does.
 SDL_AUDIODRIVER=dummy start --windowed 640x400 || exit 1
-read -r _ _ w h _ _ < <("$probe" geometry)
-[ "$w $h" = "640 400" ] || fail "the window opened at $w x $h, not 640 x 400"
+soon sized 640 400 || fail "the window opened at $("$probe" geometry), not 640 x 400"
 "$probe" grabbed > /dev/null && fail "a window that is no kiosk holds the keyboard"
 for keys in F11 alt+Return; do
     xdotool key $keys
-    sleep 1.5
-    full || fail "$keys did not make the window full screen: $("$probe" geometry)"
+    soon full || fail "$keys did not make the window full screen: $("$probe" geometry)"
     # The layout follows: the picture covers the whole screen, corners and middle.
     for at in "1 1" "1022 1" "1 598" "1022 598" "512 300"; do
-        [ "$("$probe" pixel $at)" != "0 0 0" ] || fail "after $keys the screen is black at $at"
+        soon drawn $at || fail "after $keys the screen is black at $at"
     done
     xdotool key $keys
-    sleep 1.5
-    read -r _ _ w h _ _ < <("$probe" geometry)
-    [ "$w $h" = "640 400" ] || fail "$keys again left a window of $w x $h, not 640 x 400"
+    soon sized 640 400 || fail "$keys again left a window of $("$probe" geometry), not 640 x 400"
 done
 "$probe" close
 ended 5 || fail "the window's close did not end the game"

@@ -250,7 +250,9 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
     EXPECT_TRUE(held[14]) << "the fade's first frame, its scene made in 2 ms";
     // The 1.5 ms asked for is a sleep: on a loaded machine (or under the sanitizers) it can take
     // far longer, and a step that really ran past half a long one is rightly held.
-    if (held[16]) EXPECT_GT(before[16], 3.0) << "a 1.5 ms step in the fade was held";
+    if (held[16]) {
+        EXPECT_GT(before[16], 3.0) << "a 1.5 ms step in the fade was held";
+    }
     for (size_t i = 1; i < held.size(); ++i) EXPECT_FALSE(held[i - 1] && held[i]) << "two frames held running, at " << i;
     std::filesystem::remove(log);
     std::filesystem::remove_all(dir);

@@ -69,14 +69,19 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::refreshOutputSize() {
     if (SDL_GetRendererOutputSize(renderer_.get(), &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
+    const eng::Rect a = eng::landscapeArea({static_cast<float>(outputW_), static_cast<float>(outputH_)});
+    area_ = {static_cast<int>(a.minX()), static_cast<int>(a.minY()), static_cast<int>(a.size.width),
+             static_cast<int>(a.size.height)};
     if (!capturing()) applyClip();
 }
 
 void SdlRenderer::updateMapping() {
     if (capturing()) return;  // a capture maps one to one, set when it began
     const eng::Size world = worldSize_ ? worldSize_() : eng::Size{};
-    target_.width = static_cast<float>(outputW_);
-    target_.height = static_cast<float>(outputH_);
+    target_.width = static_cast<float>(area_.w);
+    target_.height = static_cast<float>(area_.h);
+    target_.x = static_cast<float>(area_.x);
+    target_.y = static_cast<float>(area_.y);
     target_.scaleX = world.width > 0 ? target_.width / world.width : 1;
     target_.scaleY = world.height > 0 ? target_.height / world.height : 1;
 }
@@ -85,12 +90,12 @@ eng::Vec2 SdlRenderer::pixelsPerUnit() const {
     if (capturing()) return {target_.scaleX, target_.scaleY};
     // What updateMapping() will set for the window, read now: a sprite asks before it draws.
     const eng::Size world = worldSize_ ? worldSize_() : eng::Size{};
-    return {world.width > 0 ? static_cast<float>(outputW_) / world.width : 1,
-            world.height > 0 ? static_cast<float>(outputH_) / world.height : 1};
+    return {world.width > 0 ? static_cast<float>(area_.w) / world.width : 1,
+            world.height > 0 ? static_cast<float>(area_.h) / world.height : 1};
 }
 
 SDL_FPoint SdlRenderer::toPixel(eng::Vec2 p) const {
-    return {p.x * target_.scaleX, target_.height - p.y * target_.scaleY};
+    return {target_.x + p.x * target_.scaleX, target_.y + target_.height - p.y * target_.scaleY};
 }
 
 SDL_Texture* SdlRenderer::sdlTexture(const eng::Texture& texture) {
@@ -226,6 +231,13 @@ void SdlRenderer::fillRect(const eng::Rect& rect, eng::Color4B color) {
 }
 
 void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
+    if (!capturing() && clips_.empty() && !outerClip() && banded()) {
+        // The bands are black whatever the scene clears to; the scene's colour fills its area.
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+        fillRect(whole, color);
+        return;
+    }
     if (!clips_.empty() || capturing() || outerClip()) {
         // Inside a clip or a capture only the rectangle is meant; SDL's clear ignores clips.
         fillRect(whole, color);
@@ -238,7 +250,17 @@ void SdlRenderer::clear(eng::Color4B color, const eng::Rect& whole) {
 void SdlRenderer::applyClip() {
     clippedOut_ = false;
     const SDL_Rect* outer = capturing() ? nullptr : outerClip();
-    Clip c{outer ? *outer : SDL_Rect{}, false};
+    // A tall output draws into its band only: nothing of the game lands in the black bands.
+    SDL_Rect inArea{};
+    if (!capturing() && banded()) {
+        if (!outer) {
+            inArea = area_;
+        } else if (!SDL_IntersectRect(outer, &area_, &inArea)) {
+            inArea = {area_.x, area_.y, 0, 0};
+        }
+        outer = &inArea;
+    }
+    Clip c{outer ? *outer : SDL_Rect{}, outer && (outer->w <= 0 || outer->h <= 0)};
     if (!clips_.empty()) {
         c = clips_.back();
         if (outer && !c.empty && !SDL_IntersectRect(&c.rect, outer, &c.rect)) c.empty = true;

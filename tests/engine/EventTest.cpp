@@ -192,22 +192,51 @@ TEST(Events, AHandlerThatReplacesTheSceneStopsTheWalkOverTheOldScene) {
     EXPECT_EQ(h.sceneName(), "SecondLayer");
 }
 
-TEST(Events, WindowPointsStretchOntoTheDesignArea) {
-    test::Harness h;
-    h.engine.director().getView()->setFrameSize({1280, 720});
-    auto* layer = h.launch(createNode<FirstLayer>());
-    Vec2 heard{-1, -1};
-    auto t = TouchListener::create();
-    t->onTouchBegan = [&](Touch* touch) {
-        heard = touch->getLocation();
-        return true;
+// The design stretches over the game's area: the whole of a wide window, a band of the
+// default window's shape across a tall or square one. A touch at the area's corners lands on
+// the design's corners; one in a band lands outside the design, where nothing hears it.
+TEST(Events, WindowPointsStretchOntoTheGamesArea) {
+    struct Case {
+        float w, h;
+        Rect area;  // window pixels, origin top left
     };
-    h.engine.events().addListener(std::move(t), layer);
-    h.engine.postTouchInWindow(TouchPhase::Began, 0, {1280, 0});  // the window's top-right corner
-    h.engine.postTouchInWindow(TouchPhase::Ended, 0, {1280, 0});
-    h.frame();
-    EXPECT_FLOAT_EQ(heard.x, 1024);
-    EXPECT_FLOAT_EQ(heard.y, 768);
+    for (const Case& c : {Case{1280, 720, {0, 0, 1280, 720}}, Case{1024, 768, {0, 0, 1024, 768}},
+                          Case{720, 1280, {0, 437, 720, 405}}, Case{390, 844, {0, 312, 390, 219}},
+                          Case{600, 600, {0, 131, 600, 338}}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        test::Harness h;
+        View* view = h.engine.director().getView();
+        view->setFrameSize({c.w, c.h});
+        EXPECT_EQ(view->getArea().origin.y, c.area.origin.y);
+        EXPECT_EQ(view->getArea().size.width, c.area.size.width);
+        EXPECT_EQ(view->getArea().size.height, c.area.size.height);
+        EXPECT_EQ(view->getFrameSize().height, c.area.size.height);  // what a launch lays out for
+        EXPECT_EQ(view->getWindowSize().height, c.h);
+        auto* layer = h.launch(createNode<FirstLayer>());
+        std::vector<Vec2> heard;
+        auto t = TouchListener::create();
+        t->onTouchBegan = [&](Touch* touch) {
+            heard.push_back(touch->getLocation());
+            return false;
+        };
+        h.engine.events().addListener(std::move(t), layer);
+        const float top = c.area.minY(), bottom = c.area.maxY();
+        for (Vec2 px : {Vec2{c.w, top}, Vec2{0, bottom}}) {
+            h.engine.postTouchInWindow(TouchPhase::Began, 0, px);
+            h.engine.postTouchInWindow(TouchPhase::Ended, 0, px);
+            h.frame();
+        }
+        ASSERT_EQ(heard.size(), 2u);
+        EXPECT_FLOAT_EQ(heard[0].x, 1024);
+        EXPECT_FLOAT_EQ(heard[0].y, 768);
+        EXPECT_FLOAT_EQ(heard[1].x, 0);
+        EXPECT_FLOAT_EQ(heard[1].y, 0);
+        // The window's own top edge: in a band that is above the design.
+        EXPECT_EQ(view->windowToDesign({0, 0}).y > 768.5f, top > 0);
+        const Vec2 back = view->designToWindow({1024, 768});
+        EXPECT_FLOAT_EQ(back.x, c.w);
+        EXPECT_FLOAT_EQ(back.y, top);
+    }
 }
 
 // A handler that posts input (a key that presses a button posts a tap) is heard in the same

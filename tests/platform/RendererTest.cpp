@@ -31,6 +31,35 @@ TEST_F(RendererTest, SpriteLandsOnItsPixelsInWindowsOfAnySize) {
     }
 }
 
+// A tall window shows the landscape design whole in a band across its middle: a picture
+// reaching past the design's corner is cut at the band's edge, the bands stay black.
+TEST_F(RendererTest, ATallWindowDrawsTheDesignInABandAndNothingInTheBands) {
+    for (const auto& shape : {std::pair{720, 1280}, std::pair{390, 844}}) {
+        const int w = shape.first, h = shape.second;
+        start(w, h);
+        const eng::Rect area = eng::landscapeArea({static_cast<float>(w), static_cast<float>(h)});
+        const int top = static_cast<int>(area.minY()), bottom = static_cast<int>(area.maxY());
+        auto* backdrop = layer()->addChild(eng::Sprite::createWithTexture(solid(eng::Color4B::green(), 64, 48)));
+        backdrop->setKeepsProportions(false);
+        backdrop->setScale(16);
+        backdrop->setPosition(512, 384);
+        auto* corner = layer()->addChild(eng::Sprite::createWithTexture(solid(kRed, 200, 200)));
+        corner->setPosition(0, 768);  // three quarters outside the design, above and to the left
+        draw();
+        int drawnInBands = 0;
+        for (int y = 0; y < h; ++y) {
+            if (y >= top && y < bottom) continue;
+            for (int x = 0; x < w; ++x) drawnInBands += !(at(x, y) == kBlack);
+        }
+        EXPECT_EQ(drawnInBands, 0) << w << "x" << h;
+        EXPECT_TRUE(near(at(2, top + 2), kRed)) << w << "x" << h;
+        EXPECT_TRUE(near(at(w / 2, (top + bottom) / 2), eng::Color4B::green())) << w << "x" << h;
+        EXPECT_TRUE(near(at(w - 2, bottom - 2), eng::Color4B::green())) << w << "x" << h;
+        backdrop->removeFromParent();
+        corner->removeFromParent();
+    }
+}
+
 // A round picture stays round on every window shape, in a layer squeezed to 0.8 as the
 // activities are, while a backdrop told to stretch fills its stretched box.
 TEST_F(RendererTest, PicturesKeepTheirProportionsOnEveryWindowShape) {

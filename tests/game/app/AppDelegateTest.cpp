@@ -7,13 +7,13 @@
 #include "eng/View.h"
 
 TEST(AppDelegate, LaunchSetsTheDesignResolutionTheFlagsAndTheMusicThenShowsTheHomeScreen) {
+    // Every window shape lays out the landscape design: a tall window's game sits in a band.
     struct Case {
         float w, h;
-        eng::Size design;
-        int inset;
+        eng::Size area;
     };
-    for (const Case& c : {Case{1280, 720, {1024, 768}, 44}, Case{1024, 768, {1024, 768}, 44}, Case{2732, 2048, {1024, 768}, 44},
-                          Case{720, 1280, {768, 1024}, 0}}) {
+    for (const Case& c : {Case{1280, 720, {1280, 720}}, Case{1024, 768, {1024, 768}}, Case{2732, 2048, {2732, 2048}},
+                          Case{720, 1280, {720, 405}}, Case{390, 844, {390, 219}}}) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         test::Harness h;
         KRO_isIphone5 = false;
@@ -21,12 +21,12 @@ TEST(AppDelegate, LaunchSetsTheDesignResolutionTheFlagsAndTheMusicThenShowsTheHo
         h.engine.director().setView(std::make_unique<eng::View>("window", eng::Size{c.w, c.h}));
         AppDelegate app;
         ASSERT_TRUE(app.applicationDidFinishLaunching());
-        EXPECT_FLOAT_EQ(Win_SizeX, c.w);
-        EXPECT_FLOAT_EQ(Win_SizeY, c.h);
-        EXPECT_EQ(h.engine.director().getWinSize().width, c.design.width);
-        EXPECT_EQ(h.engine.director().getWinSize().height, c.design.height);
+        EXPECT_FLOAT_EQ(Win_SizeX, c.area.width);
+        EXPECT_FLOAT_EQ(Win_SizeY, c.area.height);
+        EXPECT_EQ(h.engine.director().getWinSize().width, 1024);
+        EXPECT_EQ(h.engine.director().getWinSize().height, 768);
+        EXPECT_EQ(KRO_I5_Width, 44);
         EXPECT_TRUE(KRO_isIphone5);
-        EXPECT_EQ(KRO_I5_Width, c.inset);
         EXPECT_DOUBLE_EQ(h.engine.director().getAnimationInterval(), 1.0 / 60);
         EXPECT_FALSE(h.engine.director().isDisplayStats());
         EXPECT_EQ(h.ads->setups, 1);

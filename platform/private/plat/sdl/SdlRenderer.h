@@ -60,6 +60,8 @@ public:
     void refreshOutputSize();
     int outputWidth() const { return outputW_; }
     int outputHeight() const { return outputH_; }
+    // True when the game's area is a band of a tall output, black above and below it.
+    bool banded() const { return area_.h != outputH_ || area_.w != outputW_; }
     eng::Vec2 pixelsPerUnit() const override;
     // The current output (the window or surface) read back as an RGBA surface.
     SurfacePtr readOutput();
@@ -72,6 +74,7 @@ protected:
     struct Target {
         float width = 0, height = 0;  // pixels
         float scaleX = 1, scaleY = 1; // pixels per world unit
+        float x = 0, y = 0;           // where the game's area starts in the output (pixels)
     };
     // An axis-aligned picture (flips included) to draw over `dst`, in pixels.
     struct Copy {
@@ -109,6 +112,7 @@ private:
     std::shared_ptr<RenderContext> context_;
     std::function<eng::Size()> worldSize_;
     int outputW_ = 0, outputH_ = 0;
+    SDL_Rect area_{};  // the game's area in the output; nothing is drawn outside it
     SDL_BlendMode premultiplied_;
     bool premultipliedWorks_ = true;
     struct Clip {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -30,13 +31,16 @@ using test::LoopGame;
 
 class WindowLoop : public ::testing::Test {
 protected:
-    void open(const std::string& assetDir = {}) {
+    void open(const std::string& assetDir = {}, int width = 1280, int tall = 720) { open(h.engine, assetDir, width, tall); }
+    void open(eng::Engine& engine, const std::string& assetDir, int width, int tall) {
         plat::Options o;
+        o.width = width;
+        o.height = tall;
         o.assetDir = assetDir;
         o.audio = false;
         o.writableDir = ::testing::TempDir();
         std::string error;
-        platform = plat::Platform::create(h.engine, o, &error);
+        platform = plat::Platform::create(engine, o, &error);
         ASSERT_TRUE(platform) << error;
     }
     void TearDown() override {
@@ -255,5 +259,100 @@ TEST_F(WindowLoop, AWindowDrawnOnlyWhereItChangedHoldsTheWholeFrame) {
     }
     for (size_t i = 1; i < held.size(); ++i) EXPECT_FALSE(held[i - 1] && held[i]) << "two frames held running, at " << i;
     std::filesystem::remove(log);
+    std::filesystem::remove_all(dir);
+}
+
+// A window resized while the game runs shows what a launch at its new shape shows: tall, the
+// landscape design in a band with black above and below; wide again, the whole window.
+TEST_F(WindowLoop, AResizedWindowShowsWhatALaunchAtItsShapeShows) {
+    using Picture = std::vector<Uint32>;
+    const auto read = [](Picture& out) {
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+        ASSERT_NE(window, nullptr);
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        ASSERT_NE(s, nullptr);
+        out.assign(static_cast<size_t>(s->w) * s->h, 0);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x], s->format, &r, &g, &b);
+                out[static_cast<size_t>(y) * s->w + x] = (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+            }
+    };
+    const auto resize = [](int w, int ht) {
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+        if (window) SDL_SetWindowSize(window, w, ht);
+    };
+    // A backdrop over the whole design and a picture reaching past its top-left corner, which
+    // a tall window must cut at its band's edge.
+    const auto build = [](eng::Layer& layer) {
+        auto* backdrop = layer.addChild(eng::Sprite::create("backdrop.png"));
+        backdrop->setKeepsProportions(false);
+        backdrop->setPosition(512, 384);
+        backdrop->setScale(1024.f / 16, 768.f / 16);
+        layer.addChild(eng::Sprite::create("corner.png"))->setPosition(0, 768);
+    };
+    const std::string dir = ::testing::TempDir() + "window-loop-resize-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    for (auto [name, r, g, b] : {std::tuple{"backdrop.png", 40, 160, 60}, std::tuple{"corner.png", 220, 30, 30}}) {
+        plat::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32));
+        ASSERT_TRUE(s);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = SDL_MapRGBA(
+                    s->format, static_cast<Uint8>(r + x), static_cast<Uint8>(g + y), static_cast<Uint8>(b), 255);
+        std::string why;
+        ASSERT_TRUE(plat::savePng(s.get(), dir + "/" + name, &why)) << why;
+    }
+    // Each run on an engine of its own, as each launch of the game is.
+    const auto launched = [&](int w, int ht) {
+        Picture p;
+        test::Harness fresh;
+        open(fresh.engine, dir, w, ht);
+        LoopGame game(fresh.engine, build, [&](int n) {
+            if (n == 4) read(p);
+            return n < 5;
+        });
+        EXPECT_EQ(platform->run(game), 0);
+        platform.reset();
+        return p;
+    };
+    const Picture tall = launched(720, 1280), wide = launched(1280, 720);
+    Picture tallResized, wideAgain;
+    {
+        test::Harness fresh;
+        open(fresh.engine, dir, 1280, 720);
+        LoopGame game(fresh.engine, build, [&](int n) {
+            if (n == 2) resize(720, 1280);
+            if (n == 6) read(tallResized);
+            if (n == 7) resize(1280, 720);
+            if (n == 11) read(wideAgain);
+            return n < 12;
+        });
+        ASSERT_EQ(platform->run(game), 0);
+        platform.reset();
+    }
+
+    ASSERT_EQ(tall.size(), 720u * 1280);
+    const eng::Rect area = eng::landscapeArea({720, 1280});
+    const size_t top = static_cast<size_t>(area.minY()), bottom = static_cast<size_t>(area.maxY());
+    size_t inBands = 0, blackInArea = 0;
+    for (size_t y = 0; y < 1280; ++y)
+        for (size_t x = 0; x < 720; ++x) {
+            const bool band = y < top || y >= bottom;
+            (band ? inBands : blackInArea) += band == (tall[y * 720 + x] != 0);
+        }
+    EXPECT_EQ(inBands, 0u) << "pixels drawn in the bands";
+    EXPECT_EQ(blackInArea, 0u) << "black pixels in the game's area";
+    EXPECT_GE(tall[top * 720 + 2] >> 16, 220u) << "the corner's picture at the band's top edge";
+    ASSERT_EQ(tallResized.size(), tall.size());
+    size_t differ = 0, first = 0;
+    for (size_t i = tall.size(); i-- > 0;)
+        if (tallResized[i] != tall[i]) ++differ, first = i;
+    EXPECT_EQ(differ, 0u) << "resized tall against launched tall, first at " << first % 720 << "," << first / 720
+                          << ": " << std::hex << tallResized[first] << " for " << tall[first];
+    EXPECT_TRUE(wideAgain == wide) << "resized back against launched wide";
     std::filesystem::remove_all(dir);
 }

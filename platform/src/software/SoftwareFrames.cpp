@@ -56,9 +56,9 @@ private:
             return 0;
         }
         std::vector<PixelBox> rects;
-        // A new size draws everything again; so does a band in a tall window, whose boxes the
-        // digest would measure from the window's top rather than the band's.
-        if (!shown_ || redraw_ || w != shownW_ || h != shownH_ || renderer_.banded())
+        // A band in a tall window is drawn whole: the digest measures its boxes from the
+        // window's top, not the band's.
+        if (!shown_ || redraw_ || renderer_.banded())
             rects.push_back({0, 0, w, h});
         else
             rects = damagedRects(shownItems_, frame.items(), w, h);
@@ -83,8 +83,6 @@ private:
         renderer_.frameShown();
         shown_ = true;
         redraw_ = false;
-        shownW_ = w;
-        shownH_ = h;
         return drawn;
     }
 
@@ -100,7 +98,6 @@ private:
     SoftwareRenderer& renderer_;
     SDL_Window* window_;
     bool shown_ = false;
-    int shownW_ = 0, shownH_ = 0;  // the output's size when the last frame was shown
     std::vector<FrameDigest::Item> shownItems_;
     bool partial_ = false;  // the last frame drew only the rectangles that changed
     bool held_ = false;     // the last frame's step was long: it left the window as it was

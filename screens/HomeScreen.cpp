@@ -25,6 +25,9 @@ constexpr eng::Vec2 kTitlePositions[2] = {{479, 562}, {527, 500}};
 constexpr eng::Vec2 kPlayPosition{534, 106};
 constexpr eng::Vec2 kSharePosition{782, 156};
 constexpr eng::Vec2 kSoundPosition{289, 166};
+// What the buttons say when tapped.
+constexpr const char* kPlaySound = "particle 1.mp3";
+constexpr const char* kButtonSound = "other button.mp3";
 // How far the figure and the two other children start off-screen.
 constexpr float kOffScreen = 700;
 constexpr float kSqueeze = 0.8f;
@@ -48,6 +51,9 @@ bool HomeScreen::init() {
     const Vec2 centre{win.width / 2, win.height / 2};
 
     WhichLevel = 0;
+    // Decoded on the workers now, so a button's first tap is heard as soon as its later ones.
+    engine.audio().preloadEffect(kPlaySound);
+    engine.audio().preloadEffect(kButtonSound);
 
     MS_BG = addChild(Sprite::create("MS_BG.png"));
     MS_BG->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape
@@ -168,7 +174,7 @@ void HomeScreen::onTouchBegan() {
         auto* burst = addChild(ParticleSystem::create("ToolCompleteParticle.plist"));
         burst->setPosition(MS_Play->getPositionX(), MS_Play->getPositionY() + 200);
         burst->resetSystem();
-        engine.audio().playEffect("particle 1.mp3");
+        engine.audio().playEffect(kPlaySound);
         const float x = DesignX(1);
         const float y = DesignY(1);
         MS_Play->runAction(act::sequence(
@@ -176,12 +182,12 @@ void HomeScreen::onTouchBegan() {
                         1.0),
             act::call([] { Engine::current().director().replaceScene(LoadingScreen::scene, 1.0); })));
     } else if (MS_Sound->getBoundingBox().containsPoint(location_)) {
-        engine.audio().playEffect("other button.mp3");
+        engine.audio().playEffect(kButtonSound);
         MS_Sound->runAction(act::sequence(act::scaleTo(0.2, DesignX(1) * 0.9f, DesignY(1) * 0.9f), act::scaleTo(0.2, DesignX(1), DesignY(1)),
                                           act::call([this] { toggleSound(); })));
     } else if (MS_Share->getBoundingBox().containsPoint(location_)) {
         if (MS_Share->getOpacity() == 255) {
-            engine.audio().playEffect("other button.mp3");
+            engine.audio().playEffect(kButtonSound);
             capture_photo();
             MS_Share->setOpacity(kShareBusy);
             MS_BG->runAction(act::sequence(act::delay(2.0), act::call([this] { MS_Share->setOpacity(255); }),

@@ -33,6 +33,7 @@ public:
         effects.push_back({file, ++nextId, e_.gameTime()});
         return nextId;
     }
+    void preloadEffect(const std::string& file) override { preloaded.push_back(file); }
     void stopEffect(unsigned id) override { stopped.push_back(id); }
     void stopAllEffects() override { ++stopAllCount; }
     void pauseAll() override { paused = true; }
@@ -45,6 +46,7 @@ public:
     bool musicLoops = false;
     float volume = 1;
     std::vector<PlayedEffect> effects;
+    std::vector<std::string> preloaded;
     std::vector<unsigned> stopped;
     int stopAllCount = 0;
     bool paused = false;

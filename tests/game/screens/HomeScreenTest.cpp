@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Harness.h"
 #include "ScreenProbe.h"
 #include "app/Globals.h"
@@ -182,6 +184,20 @@ TEST(HomeScreen, SoundButtonTogglesTheMusicAfterItsSquash) {
     EXPECT_TRUE(isBG_Sound);
     EXPECT_FLOAT_EQ(home.h.audio->volume, 0.1f);
     EXPECT_EQ(home.sound()->getFileName(), "MS_Sound_On.png");
+}
+
+TEST(HomeScreen, EverySoundItsButtonsPlayIsAskedAheadWhenTheScreenIsMade) {
+    Home home;
+    const std::vector<std::string> asked = home.h.audio->preloaded;
+    home.ready();
+    home.tapButtonArea({289, 166});
+    home.h.advance(0.45);
+    home.tapButtonArea({782, 156});
+    home.h.advance(0.1);
+    home.tapButtonArea({534, 106});
+    ASSERT_EQ(home.h.audio->effects.size(), 3u);
+    for (const std::string& played : home.h.audio->effectFiles())
+        EXPECT_NE(std::find(asked.begin(), asked.end(), played), asked.end()) << played << " decoded only when first played";
 }
 
 TEST(HomeScreen, ATouchOutsideTheButtonsDoesNothing) {

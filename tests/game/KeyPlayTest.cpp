@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "SharedState.h"
 #include "app/Activities.h"
 #include "app/Globals.h"
 #include "app/KeyFocus.h"
@@ -25,28 +26,6 @@ namespace test {
 namespace {
 
 using eng::KeyCode;
-
-// The state the scenes share, as a case found it, to give two runs in one case the same start.
-struct SharedState {
-    int whichLevel = WhichLevel;
-    bool loadingOpen = IsLoadingSceenOpn;
-    int panels = CountPlayAreaForFullAdd;
-    bool computerCame = IsComputerCome;
-    bool music = isBG_Sound;
-    bool keys = keysInUse;
-    bool spoken = SpokenInstructions;
-    bool instructed = IsInstructionSaid;
-    void restore() const {
-        WhichLevel = whichLevel;
-        IsLoadingSceenOpn = loadingOpen;
-        CountPlayAreaForFullAdd = panels;
-        IsComputerCome = computerCame;
-        isBG_Sound = music;
-        keysInUse = keys;
-        SpokenInstructions = spoken;
-        IsInstructionSaid = instructed;
-    }
-};
 
 KeyFocus* findFocus(eng::Node& root) {
     for (const auto& child : root.getChildren()) {

@@ -159,6 +159,8 @@ void ActivityFrame::instructSoon(double after) {
     if (!SpokenInstructions || IsInstructionSaid) return;
     const int activity = activityNumber(typeName());
     if (activity == 0) return;
+    // Decoded ahead on the workers: it is due in under a second and a half.
+    eng::Engine::current().audio().preloadEffect(instructionFile(activity));
     scheduleOnce([this, activity] { instruct(activity); }, after,
                  "sayInstruction" + std::to_string(instructionTries_++));
 }

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::array kPraiseSounds{"fantastic.mp3", "good_02.mp3", "Good_job.mp3", "nice_1.mp3", "perfect_01.mp3"};
+constexpr const char* kLevelButtonSound = "other button.mp3";
 
 // Every fourth panel asks for a full-screen ad.
 constexpr int kPanelsBeforeAd = 3;
@@ -30,6 +31,12 @@ bool SettingPanel::init() {
     // The wide screen pulls the button into the corner the squeeze would otherwise move it from.
     if (KRO_isIphone5) button->setPositionX(DesignX(60) - 3.0f * static_cast<float>(KRO_I5_Width));
     levelButton_ = addChild(std::move(button), 5);
+
+    // Decoded on the workers while the round comes in, so the first praise and the button's
+    // sound are heard as soon as the later ones.
+    auto& audio = eng::Engine::current().audio();
+    for (const char* praise : kPraiseSounds) audio.preloadEffect(praise);
+    audio.preloadEffect(kLevelButtonSound);
 
     const int made = CountPlayAreaForFullAdd;
     CountPlayAreaForFullAdd = made + 1;
@@ -49,7 +56,7 @@ void SettingPanel::onTouchBegan() {
     if (levelButton_->getBoundingBox().containsPoint(touchPoint_)) {
         auto& engine = eng::Engine::current();
         engine.audio().stopAllEffects();
-        engine.audio().playEffect("other button.mp3", false, 1, 0, 1);
+        engine.audio().playEffect(kLevelButtonSound, false, 1, 0, 1);
         const float sx = levelButton_->getScaleX();
         const float sy = levelButton_->getScaleY();
         levelButton_->runAction(eng::act::sequence(eng::act::scaleTo(0.15, sx * 0.1f, sy * 0.1f),

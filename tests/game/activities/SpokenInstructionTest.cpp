@@ -30,6 +30,7 @@ struct Played {
     std::vector<PlayedEffect> effects;
     std::vector<unsigned> stopped;
     bool computerStillCame = false;  // it was moving when the instruction began
+    bool askedAhead = false;         // it was asked to be decoded before it was played
 };
 
 // The first round of a run, from the first frame: the entrance, a look, a wrong move, the right
@@ -51,6 +52,8 @@ Played playFirstVisit(int activity, bool instructions) {
         if (h.audio->count(name) == 1 && out.effects.empty()) {
             const eng::Node* computer = computerOf(h);
             out.computerStillCame = computer && computer->getNumberOfRunningActions() > 0;
+            const auto& asked = h.audio->preloaded;
+            out.askedAhead = std::find(asked.begin(), asked.end(), name) != asked.end();
             out.effects = h.audio->effects;  // a mark that the moment was seen
         }
     }
@@ -76,6 +79,7 @@ TEST_P(SpokenInstructionTest, SaidOnceAfterTheEntranceAndOffLeavesTheRoundsOwnSo
     const auto said = std::count_if(on.effects.begin(), on.effects.end(), [&](const auto& e) { return e.file == name; });
     ASSERT_EQ(said, 1) << name;
     EXPECT_FALSE(on.computerStillCame) << "activity " << activity << " spoke while the computer came in";
+    EXPECT_TRUE(on.askedAhead) << name << " decoded only when first played";
     for (const auto& e : on.effects) {
         if (e.file != name) {
             EXPECT_EQ(e.file.rfind("Instruction_", 0), std::string::npos) << e.file;

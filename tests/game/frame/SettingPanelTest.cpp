@@ -86,6 +86,16 @@ TEST_F(SettingPanelTest, PraiseDrawsEveryOneOfItsSounds) {
         EXPECT_GT(count(s), 0) << s;
 }
 
+TEST_F(SettingPanelTest, EverySoundThePanelPlaysIsAskedAheadWhenItIsMade) {
+    auto* probe = start();
+    const std::vector<std::string> asked = h.audio->preloaded;
+    for (int i = 0; i < 100; ++i) probe->thePanel()->Appretiation();
+    tapLayer({-72, 695});
+    ASSERT_EQ(count("other button.mp3"), 1);
+    for (const std::string& played : h.audio->effectFiles())
+        EXPECT_NE(std::find(asked.begin(), asked.end(), played), asked.end()) << played << " decoded only when first played";
+}
+
 TEST_F(SettingPanelTest, CompletionParticlesBurstWhereAsked) {
     auto* panel = start()->thePanel();
     panel->ParticleShow({512, 562}, false);

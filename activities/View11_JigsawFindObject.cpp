@@ -61,6 +61,8 @@ void View11_JigsawFindObject::buildPlayArea() {
     }
 }
 
+std::string View11_JigsawFindObject::spokenObject() const { return numbered(kVoice, objectOrder[0]); }
+
 // The piece of the silhouette's object dragged onto it; a solved piece is out of reach.
 RoundAnswer View11_JigsawFindObject::answer() const {
     RoundAnswer answer;
@@ -109,7 +111,7 @@ void View11_JigsawFindObject::touchEnded(eng::Vec2) {
         piece.runAction(easeBackIn(moveTo(kGlideBack, slotPositions[static_cast<size_t>(slotOrder[static_cast<size_t>(draggedPiece)])])));
         return;
     }
-    playOnce(numbered(kVoice, objectOrder[0]));
+    playOnce(spokenObject());
     panel->Appretiation();
     panel->ParticleShow(silhouette->getPosition(), false);
     piece.setPosition(kAway);

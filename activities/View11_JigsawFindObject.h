@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eng/Scene.h"
@@ -19,6 +20,9 @@ public:
 private:
     void drawRound() override;
     void buildPlayArea() override;
+    // The object's word, spoken when its piece is put on the silhouette.
+    std::vector<std::string> roundSounds() const override { return {spokenObject()}; }
+    std::string spokenObject() const;
     void touchBegan(eng::Vec2 at) override;
     void touchMoved(eng::Vec2 at) override;
     void touchEnded(eng::Vec2 at) override;

@@ -59,12 +59,14 @@ void View12_FindStartLetter::buildPlayArea() {
     answerLabel->runAction(repeatForever(jumpBy(1, {0, 0}, 30, 1)));
 }
 
+std::string View12_FindStartLetter::spokenObject() const { return numbered(kVoice, letterIndex); }
+
 void View12_FindStartLetter::touchBegan(eng::Vec2 at) {
     const int key = letterButtons.keyAt(at);
     if (key < 0) return;
     pressBounce(letterButtons.key(key));
     if (key == answerLabel->getTag()) {
-        playOnce(numbered(kVoice, letterIndex));
+        playOnce(spokenObject());
         praise(*panel, *background);
         lockInput();
         answerLabel->setString(V12Alphabets[static_cast<size_t>(key)]);

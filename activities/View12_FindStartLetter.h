@@ -3,6 +3,8 @@
 // letter the name starts with, on the 26-letter keyboard.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "eng/Label.h"
 #include "eng/Scene.h"
@@ -19,6 +21,9 @@ public:
 private:
     void drawRound() override;
     void buildPlayArea() override;
+    // The pictured object's word, spoken when its letter is found.
+    std::vector<std::string> roundSounds() const override { return {spokenObject()}; }
+    std::string spokenObject() const;
     void touchBegan(eng::Vec2 at) override;
     RoundAnswer answer() const override { return letterButtons.answer(letterIndex); }
     std::vector<FocusItem> focusItems() const override { return letterButtons.focusItems(); }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eng/DrawNode.h"
@@ -24,6 +25,8 @@ public:
 private:
     void drawRound() override;
     void buildPlayArea() override;
+    // Its matches are praised by the panel, and nothing else speaks.
+    std::vector<std::string> roundSounds() const override { return {}; }
     void revealPlayArea() override { ViewStart(); }
     void touchBegan(eng::Vec2 at) override;
     void touchMoved(eng::Vec2 at) override;

@@ -28,7 +28,6 @@ constexpr const char* kPicture = "V14_Object_%d.png";
 constexpr const char* kCard = "V14_OpenCard.png";
 constexpr const char* kName = "V14_Object_Name_%d.png";
 constexpr const char* kSpokenName = "V14_Sound_BodyPartName_%d.mp3";
-constexpr const char* kWrongSound = "no no.mp3";
 constexpr double kGrow = 0.5;
 constexpr double kGrowStep = 0.1;
 // While the background runs this, taps on the cards are ignored.
@@ -72,6 +71,9 @@ void View14_SelectBodyName::buildPlayArea() {
     }
 }
 
+// The right card is card 0, the picture's own.
+std::string View14_SelectBodyName::spokenName() const { return numbered(kSpokenName, pictureOrder[0]); }
+
 std::vector<FocusItem> View14_SelectBodyName::focusItems() const {
     std::vector<FocusItem> items(cards.size());
     for (size_t i = 0; i < cards.size(); ++i) items[static_cast<size_t>(slotOrder[i])] = {cards[i]};
@@ -106,11 +108,11 @@ void View14_SelectBodyName::judge(size_t i) {
     if (card.getTag() != bodyPartPicture->getTag()) {
         card.runAction(sequence(tintTo(kFlash, eng::Color3B::red()), tintTo(kFlash, eng::Color3B::white())));
         eng::Engine::current().audio().stopEffect(lastWrongSound);
-        lastWrongSound = playOnce(kWrongSound);
+        lastWrongSound = playOnce(kWrongCardSound);
         return;
     }
     card.runAction(sequence(tintTo(kFlash, eng::Color3B::green()), tintTo(kFlash, eng::Color3B::white())));
-    playOnce(numbered(kSpokenName, pictureOrder[i]));
+    playOnce(spokenName());
     background->runAction(sequence(delay(kPraiseAfter), call([this] {
                                        panel->ParticleShow(bodyPartPicture->getPosition(), false);
                                        panel->Appretiation();

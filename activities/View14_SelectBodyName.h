@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eng/Label.h"
@@ -23,6 +24,9 @@ public:
 private:
     void drawRound() override;
     void buildPlayArea() override;
+    // A wrong card's sound and the body part's name, spoken when its card is found.
+    std::vector<std::string> roundSounds() const override { return {kWrongCardSound, spokenName()}; }
+    std::string spokenName() const;
     void revealPlayArea() override { ViewStart(); }
     void touchBegan(eng::Vec2 at) override;
     // Card 0 names the picture.
@@ -30,6 +34,8 @@ private:
     // The cards by their slots, left to right.
     std::vector<FocusItem> focusItems() const override;
     void judge(size_t card);
+
+    static constexpr const char* kWrongCardSound = "no no.mp3";
 
     std::vector<int> pictureOrder;  // entry 0 is the round's body part, 1 and 2 the wrong names
     std::vector<int> slotOrder;     // entry i is the slot of card i

@@ -10,9 +10,9 @@ constexpr FrameRow kFrameRow = FrameRow::entrance(2);
 
 constexpr int kObjects = 26;  // object k's name starts with letter k
 constexpr eng::Vec2 kPicturePlace{516, 605};
-constexpr const char* kVoice = "V1_Vocal_%d.mp3";
+constexpr const char* kVoice = "V1_Vocal_%d.mp3";  // numbered from 0, like the picture
 
-const PictureWordContent kContent{&ObjnameV1, "V1_Object_%d.png", kPicturePlace, Keyboard::Layout::Letters};
+const PictureWordContent kContent{&ObjnameV1, "V1_Object_%d.png", kPicturePlace, Keyboard::Layout::Letters, kVoice, 0};
 
 }  // namespace
 
@@ -24,11 +24,11 @@ View1_SelectAlphabets::View1_SelectAlphabets() : PictureWordQuiz(kFrameRow, kCon
 
 void View1_SelectAlphabets::drawRound() { objectOrder = shuffledOrder(kObjects); }
 
-void View1_SelectAlphabets::rightAnswer(int key) {
+void View1_SelectAlphabets::rightAnswer(int) {
     wordJump(*wordLabel);
     praise(*panel, *background);
     lockInput();
     greenTintFlash(*wordLabel);
-    playOnce(numbered(kVoice, key));
+    playOnce(spokenWord());
     rightAnswerGrow(*objectPicture, &View1_SelectAlphabets::scene);
 }

@@ -71,6 +71,8 @@ void View6_SelectNumber::buildPlayArea() {
     }
 }
 
+std::string View6_SelectNumber::spokenCount() const { return numbered(kVoice, objectCount); }
+
 void View6_SelectNumber::revealPlayArea() {
     using namespace eng::act;
     for (int i = 0; i < objectCount; ++i)
@@ -98,7 +100,7 @@ void View6_SelectNumber::numberTapped(int number) {
         return;
     }
     flashPictures({0, 255, 0}, 2);
-    playOnce(numbered(kVoice, objectCount));
+    playOnce(spokenCount());
     praise(*panel, *background);
     // The background stays busy until the next round replaces this one.
     background->runAction(sequence(delay(kNextRoundAfter), call([] { nextRound(&View6_SelectNumber::scene); })));

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frame/quiz/NumberKeypadRound.h"
 #include "eng/Scene.h"
@@ -19,6 +21,9 @@ private:
     void drawRound() override;
     // The keypad, then the pictures of one object, invisible until the reveal.
     void buildPlayArea() override;
+    // The count, spoken when it is found; a wrong one makes no sound.
+    std::vector<std::string> roundSounds() const override { return {spokenCount()}; }
+    std::string spokenCount() const;
     void revealPlayArea() override;
     void computerArrived() override;
     void numberTapped(int number) override;

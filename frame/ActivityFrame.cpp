@@ -64,8 +64,16 @@ bool ActivityFrame::init() {
     attachPanel();
     dressFrame();
     buildPlayArea();
+    askForRoundSounds();
     startFrame();
     return true;
+}
+
+// Decoded on the workers during the fade, so a round's first word is heard as soon as it is
+// played and no decode lands on the loop.
+void ActivityFrame::askForRoundSounds() const {
+    eng::AudioEngine& audio = eng::Engine::current().audio();
+    for (const std::string& sound : roundSounds()) audio.preloadEffect(sound);
 }
 
 void ActivityFrame::attachPanel() {

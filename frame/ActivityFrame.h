@@ -7,6 +7,7 @@
 //   the panel         the SettingPanel at z 10, IsLoadingSceenOpn set
 //   the dressing      the common dressing of the row
 //   buildPlayArea()   the activity's own play area (its own schedules start here)
+//   roundSounds()     asked for ahead, decoded on the workers while the round comes in
 //   the start         createPlayArea and BGObjEffect scheduled, the squeeze, the listeners
 
 #include <array>
@@ -84,6 +85,11 @@ protected:
     virtual void drawRound() {}
     // The activity's own play area, over the dressing.
     virtual void buildPlayArea() = 0;
+    // Every sound of the round's own it can play (its words, a wrong answer's sounds), known
+    // once the round is drawn. Only this round's: an activity's whole catalogue of voices would
+    // sit decoded for nothing. The panel's praises, the tap and the instruction are asked for
+    // where they are made.
+    virtual std::vector<std::string> roundSounds() const = 0;
 
     // The activity's own reveal of its play area.
     virtual void revealPlayArea() {}
@@ -116,6 +122,7 @@ private:
 
     void attachPanel();
     void dressFrame();
+    void askForRoundSounds() const;
     void startFrame();
     void listen();
 

@@ -25,6 +25,10 @@ unsigned playOnce(const std::string& file) {
     return eng::Engine::current().audio().playEffect(file, false, 1, 0, 1);
 }
 
+void sayWrongAnswer() {
+    for (const char* sound : kWrongAnswerSounds) playOnce(sound);
+}
+
 void pressBounce(eng::Node& button) {
     TapSound();
     button.runAction(sequence(scaleTo(0.2, 0.9f), scaleTo(0.2, 1)));

@@ -1,6 +1,7 @@
 #pragma once
 // The feedback every activity gives, by name. Each runs on the node it is given.
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,10 @@ void unlockInput();
 // Plays a sound effect once, at the usual pitch, pan and gain; returns its id. A spoken
 // instruction still sounding stops first: the round's own sounds answer the child's move.
 unsigned playOnce(const std::string& file);
+
+// A wrong letter or sum: the fail sound, then "it's wrong", both at once.
+inline constexpr std::array<const char*, 2> kWrongAnswerSounds{"FailSound.mp3", "It'sWrong.mp3"};
+void sayWrongAnswer();
 
 // TapSound, then the button squashes to 0.9 and back (0.4 s).
 void pressBounce(eng::Node& button);

@@ -19,6 +19,8 @@ constexpr const char* kBackground = "LS_BG.png";
 constexpr const char* kHomeButton = "LVL_Home_btn.png";
 constexpr eng::Vec2 kHomeButtonPosition{84, 689};
 constexpr eng::Vec2 kParticlesPosition{512, 384};
+// The home button's and a card's sound.
+constexpr const char* kButtonSound = "particle 1.mp3";
 // The first level card stands in the middle of the screen; the others follow kButtonSpacing apart.
 constexpr float kFirstCardX = 512;
 std::string levelPicture(int k) { return "LVL_level_" + std::to_string(k) + ".png"; }
@@ -42,6 +44,8 @@ bool LevelScreen::init() {
     IsLoadingSceenOpn = false;
     // The next activity chosen tells the child what to do again.
     IsInstructionSaid = false;
+    // Decoded on the workers while the screen fades in: a child taps a card the moment it shows.
+    engine.audio().preloadEffect(kButtonSound);
 
     LS_BG = addChild(Sprite::create(kBackground));
     LS_BG->setKeepsProportions(false);  // the backdrop fills the window, whatever its shape
@@ -159,7 +163,7 @@ void LevelScreen::onTouchBegan() {
     // Home works at any time, the opening glide included.
     if (LVL_Home_btn->getBoundingBox().containsPoint(location_) && LVL_Home_btn->getOpacity() == 255) {
         Engine& engine = Engine::current();
-        engine.audio().playEffect("particle 1.mp3");
+        engine.audio().playEffect(kButtonSound);
         LVL_Home_btn->setOpacity(254);
         LS_BG->runAction(act::delay(2.0));
         engine.director().replaceScene(HomeScreen::scene, 1.0);
@@ -200,7 +204,7 @@ void LevelScreen::selectLevel(int k) {
     // Locks further level taps while this one plays out.
     LS_BG->runAction(act::delay(2.0));
     WhichLevel = k;
-    engine.audio().playEffect("particle 1.mp3");
+    engine.audio().playEffect(kButtonSound);
     button->runAction(act::sequence(act::easeBackOut(act::scaleTo(0.3, 0.9f)), act::scaleTo(0.3, 1), act::call([] {
                                         if (WhichLevel < 1 || WhichLevel > kLevelCount) return;
                                         Engine::current().director().replaceScene([] {

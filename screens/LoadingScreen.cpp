@@ -20,6 +20,7 @@ constexpr eng::Vec2 kDotPositions[LoadingScreen::kDotCount] = {{461, 250}, {512,
 constexpr eng::Vec2 kParticlesPosition{512, 384};
 constexpr const char* kDotUnlit = "Loading_Round_1.png";
 constexpr const char* kDotLit = "Loading_Round_2.png";
+constexpr const char* kOpeningSound = "tools_change.mp3";
 
 }  // namespace
 
@@ -52,6 +53,8 @@ bool LoadingScreen::init() {
         Loading_Round[j - 1] = dot;
     }
 
+    // Decoded on the workers in the half second before it is heard.
+    engine.audio().preloadEffect(kOpeningSound);
     scheduleOnce([this] { createPlayArea(); }, 0.5, "createPlayArea");
     // The level screen comes next: its pictures load during this screen's 4.5 s, not in the
     // frame that opens it.
@@ -71,7 +74,7 @@ bool LoadingScreen::init() {
 
 void LoadingScreen::createPlayArea() {
     using namespace eng;
-    Engine::current().audio().playEffect("tools_change.mp3");
+    Engine::current().audio().playEffect(kOpeningSound);
 
     // The first letter drops onto its place from high above; the others hop in one by one.
     Sprite* first = Loading_Img[0];

@@ -66,14 +66,17 @@ void ArithmeticQuiz::buildPlayArea() {
         kFrameRow.playAreaAfter, "showQuestion");
 }
 
+std::vector<std::string> ArithmeticQuiz::roundSounds() const {
+    return {kWrongAnswerSounds[0], kWrongAnswerSounds[1], numbered(kVoice, answerOrder[0])};
+}
+
 void ArithmeticQuiz::computerArrived() { numberButtons.fadeIn(0.1, 0.1); }
 
 void ArithmeticQuiz::numberTapped(int number) {
     using namespace eng::act;
     const int answer = questionLabel->getTag();
     if (number != answer) {
-        playOnce("FailSound.mp3");
-        playOnce("It'sWrong.mp3");
+        sayWrongAnswer();
         background->runAction(sequence(delay(kWrongRestFirst), call([] {}), delay(kWrongRestThen)));
         return;
     }

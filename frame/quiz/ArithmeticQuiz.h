@@ -4,6 +4,7 @@
 // in their sign and in how the operands follow from the answer.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "frame/quiz/NumberKeypadRound.h"
@@ -35,6 +36,8 @@ private:
     void drawRound() override;
     // The keypad, then the question, transparent until createPlayArea.
     void buildPlayArea() override;
+    // A wrong sum's sounds and the answer's number, spoken when it is found.
+    std::vector<std::string> roundSounds() const override;
     void computerArrived() override;
     void numberTapped(int number) override;
     int rightNumber() const override { return questionLabel->getTag(); }

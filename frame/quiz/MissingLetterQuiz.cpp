@@ -72,6 +72,14 @@ void MissingLetterQuiz::buildPlayArea() {
     blink(currentBlank());
 }
 
+std::string MissingLetterQuiz::spokenWord() const {
+    return numbered(content_.voiceFile, wordIndex + content_.voiceFirst);
+}
+
+std::vector<std::string> MissingLetterQuiz::roundSounds() const {
+    return {kWrongAnswerSounds[0], kWrongAnswerSounds[1], spokenWord()};
+}
+
 float MissingLetterQuiz::wordStart() const {
     for (const WordStart& start : content_.starts)
         if (start.word == wordIndex) return start.x;
@@ -106,8 +114,7 @@ void MissingLetterQuiz::touchBegan(eng::Vec2 at) {
         rightLetter(key);
         return;
     }
-    playOnce("FailSound.mp3");
-    playOnce("It'sWrong.mp3");
+    sayWrongAnswer();
     background->runAction(delay(kWrongBusy));
 }
 
@@ -135,7 +142,7 @@ void MissingLetterQuiz::wordComplete() {
     using namespace eng::act;
     if (content_.swingOnCompletion) swingPicture();
     if (!content_.praiseEveryLetter) praise(*panel, *background);
-    playOnce(numbered(content_.voiceFile, wordIndex + content_.voiceFirst));
+    playOnce(spokenWord());
     // One label per letter: the letters jump one after the other, left to right.
     for (size_t i = 0; i < letterLabels.size(); ++i)
         if (!letterLabels[i]->getString().empty()) wordJump(*letterLabels[i], 0.2 * static_cast<double>(i));

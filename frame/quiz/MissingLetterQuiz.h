@@ -47,6 +47,8 @@ private:
     // The word, then which of its letters are blanked out and in which order.
     void drawRound() override;
     void buildPlayArea() override;
+    // The wrong key's sounds and the word, spoken when it is complete.
+    std::vector<std::string> roundSounds() const override;
     void revealPlayArea() override;
     void computerArrived() override;
     void touchBegan(eng::Vec2 at) override;
@@ -54,6 +56,7 @@ private:
     std::vector<FocusItem> focusItems() const override { return letterButtons.focusItems(); }
 
     bool busy() const { return background->getNumberOfRunningActions() > 0; }
+    std::string spokenWord() const;
     float wordStart() const;
     eng::Label& currentBlank() const;
     void rightLetter(int key);

@@ -30,6 +30,10 @@ void PictureWordQuiz::buildPlayArea() {
     keys = Keyboard(*this, content_.keys, !IsComputerCome);
 }
 
+std::string PictureWordQuiz::spokenWord() const {
+    return numbered(content_.voiceFile, objectOrder[0] + content_.voiceFirst);
+}
+
 void PictureWordQuiz::revealPlayArea() {
     using namespace eng::act;
     objectPicture->runAction(easeBackOut(moveTo(0.5, objectPicture->getPosition() - eng::Vec2{0, kPictureDrop})));

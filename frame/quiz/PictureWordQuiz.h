@@ -16,6 +16,8 @@ struct PictureWordContent {
     const char* pictureFile;                // numbered by n
     eng::Vec2 picturePlace;                 // on the computer's screen
     Keyboard::Layout keys;
+    const char* voiceFile;  // numbered by n + voiceFirst
+    int voiceFirst;
 };
 
 class PictureWordQuiz : public ActivityFrame {
@@ -26,6 +28,8 @@ protected:
     void buildPlayArea() override;
     // The right key: the activity's own steps.
     virtual void rightAnswer(int key) = 0;
+    // The round's word, spoken when its key is found.
+    std::string spokenWord() const;
 
     std::vector<int> objectOrder;  // entry 0 is the round's picture
     Keyboard keys;
@@ -37,6 +41,8 @@ private:
     void computerArrived() override;
     void touchBegan(eng::Vec2 at) override;
 
+    // A wrong key makes no sound of its own.
+    std::vector<std::string> roundSounds() const override { return {spokenWord()}; }
     RoundAnswer answer() const override { return keys.answer(objectPicture->getTag()); }
     std::vector<FocusItem> focusItems() const override { return keys.focusItems(); }
 

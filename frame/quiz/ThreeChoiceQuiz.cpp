@@ -17,6 +17,10 @@ void ThreeChoiceQuiz::drawRound() {
     slotOrder = shuffledOrder(static_cast<int>(kSlots.size()));
 }
 
+std::string ThreeChoiceQuiz::spokenChoice() const {
+    return numbered(content_.voiceFile, choiceOrder[0] + content_.voiceFirst);
+}
+
 void ThreeChoiceQuiz::buildAnswerButtons() {
     for (size_t i = 0; i < answerButtons.size(); ++i) {
         auto* button = addChild(eng::Sprite::create(numbered(content_.buttonFile, choiceOrder[i])));
@@ -67,7 +71,7 @@ void ThreeChoiceQuiz::touchBegan(eng::Vec2 at) {
 void ThreeChoiceQuiz::rightAnswer() {
     rightAnswerBegins();
     greenTintFlash(*subject);
-    playOnce(numbered(content_.voiceFile, choiceOrder[0] + content_.voiceFirst));
+    playOnce(spokenChoice());
     praise(*panel, *background);
     rightAnswerGrow(*subject, content_.nextRound, 0);
 }

@@ -5,6 +5,7 @@
 // subject shakes on a wrong answer.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "eng/Math.h"
@@ -55,6 +56,9 @@ private:
     void touchBegan(eng::Vec2 at) override;
     // The asked button stands first.
     RoundAnswer answer() const override { return tapOneOf(answerButtons, 0); }
+    // The asked choice, spoken when it is found (a wrong one makes no sound of its own).
+    std::vector<std::string> roundSounds() const override { return {spokenChoice()}; }
+    std::string spokenChoice() const;
     // The buttons by their slots, left to right.
     std::vector<FocusItem> focusItems() const override;
     void rightAnswer();

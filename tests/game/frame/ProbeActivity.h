@@ -25,6 +25,7 @@ public:
 
 private:
     void buildPlayArea() override {}
+    std::vector<std::string> roundSounds() const override { return {}; }
     void revealPlayArea() override { ++reveals; }
     void touchBegan(eng::Vec2) override { ++touches; }
     RoundAnswer answer() const override { return {}; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Harness.h"
@@ -127,6 +128,18 @@ TEST(LevelScreen, LevelElevenOpensTheJigsawAfterThePulse) {
     EXPECT_EQ(l.h.sceneName(), "LevelScreen");
     l.h.advance(0.1);
     EXPECT_EQ(l.h.scenes, (std::vector<std::string>{"LevelScreen", "View11_JigsawFindObject"}));
+}
+
+// A card's sound and the home button's are decoded while the screen fades in.
+TEST(LevelScreen, EverySoundItsButtonsPlayIsAskedAheadWhenTheScreenIsMade) {
+    Levels l;
+    const std::vector<std::string> asked = l.h.audio->preloaded;
+    l.settle();
+    probe::tapOn(l.h, *l.button(1));
+    probe::tapOn(l.h, *probe::sprite(l.h, "LVL_Home_btn.png"));
+    ASSERT_EQ(l.h.audio->effects.size(), 2u);
+    for (const std::string& played : l.h.audio->effectFiles())
+        EXPECT_NE(std::find(asked.begin(), asked.end(), played), asked.end()) << played << " decoded only when first played";
 }
 
 // On the desktop the arrow keys and the wheel move the strip one card at a time, never past

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Harness.h"
 #include "ScreenProbe.h"
 #include "app/Globals.h"
@@ -81,4 +85,13 @@ TEST(LoadingScreen, HasTheLevelScreensPicturesReadyWhenItOpens) {
     EXPECT_EQ(h.sceneName(), "LevelScreen");
     EXPECT_FALSE(h.engine.textures().contains("Loading_BG.png"));
     for (const std::string& p : pictures) EXPECT_TRUE(h.engine.textures().contains(p)) << p;
+}
+
+TEST(LoadingScreen, ItsSoundIsAskedAheadWhenTheScreenIsMade) {
+    test::Harness h;
+    h.show(eng::createNode<LoadingScreen>());
+    const std::vector<std::string> asked = h.audio->preloaded;
+    h.advanceTo(4.4);
+    ASSERT_EQ(h.audio->effectFiles(), (std::vector<std::string>{"tools_change.mp3"}));
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "tools_change.mp3"), asked.end()) << "decoded only when first played";
 }

@@ -203,6 +203,138 @@
     });
   }
 
+  // ---- the sound ----
+  // SDL's browser audio mixes on the main thread, a block of 1024 frames at a time, and plays
+  // the blocks through a ScriptProcessorNode, which the browsers have deprecated (Chromium says
+  // so on the console of every load). The mixing stays as it is; only the node that plays the
+  // blocks changes: SDL's call for a script processor gets a stand-in whose AudioWorkletNode
+  // asks for a block whenever no more than one is queued or on its way, the stand-in has SDL
+  // mix one, and hands it over. The script processor plays what it is given one buffer later:
+  // so here a block starts playing as far ahead as there (less the time the main thread takes
+  // to answer, as there), and the main thread has as long to answer before the sound breaks
+  // up. Without AudioWorklet (an old browser, a plain http address other than this machine's),
+  // or if its module will not load, SDL gets the script processor it asked for, as before. The
+  // worklet's module is made here, from the function below, so there is no file more to fetch
+  // or to keep offline.
+  const sound = (window.zuvaSound = { node: null });  // the node playing; and for tests, report()
+
+  function worklet() {
+    class Feed extends AudioWorkletProcessor {
+      constructor(options) {
+        super();
+        this.block = options.processorOptions.block;
+        this.queue = [];   // blocks to play, each a Float32Array a channel
+        this.at = 0;       // frames of queue[0] already played
+        this.queued = 0;   // frames queued, not yet played
+        this.asked = 0;    // blocks asked for, not yet come
+        this.spent = [];   // blocks played, going back to be mixed into again
+        // Frames queued ahead of each block as it came, blocks that had a sound in them, and
+        // render quanta the queue ran dry in once sound had begun.
+        this.seen = { blocks: 0, loud: 0, ahead: [], starved: 0 };
+        this.port.onmessage = ({ data }) => {
+          if (data === 'report') { this.port.postMessage({ report: this.seen }); return; }
+          if (data === 'stop') { this.stopped = true; return; }
+          this.asked--;
+          this.seen.blocks++;
+          if (this.seen.ahead.length < 10000) this.seen.ahead.push(this.queued);
+          if (data.some((ch) => ch.some((v) => Math.abs(v) > 1e-4))) this.seen.loud++;
+          this.queue.push(data);
+          this.queued += this.block;
+        };
+      }
+      process(inputs, outputs) {
+        if (this.stopped) return false;
+        const out = outputs[0], n = out[0].length;
+        let done = 0;
+        while (done < n && this.queue.length) {
+          const block = this.queue[0], take = Math.min(n - done, this.block - this.at);
+          for (let c = 0; c < out.length; c++) out[c].set(block[c].subarray(this.at, this.at + take), done);
+          done += take;
+          this.at += take;
+          this.queued -= take;
+          if (this.at === this.block) { this.spent.push(this.queue.shift()); this.at = 0; }
+        }
+        if (done < n) {
+          for (const ch of out) ch.fill(0, done);
+          if (this.seen.blocks) this.seen.starved++;
+        }
+        if (this.queued + this.asked * this.block <= this.block) {
+          this.asked++;
+          const spent = this.spent.splice(0);
+          this.port.postMessage({ more: 1, spent }, spent.flatMap((b) => b.map((ch) => ch.buffer)));
+        }
+        return true;
+      }
+    }
+    registerProcessor('zuva-feed', Feed);
+  }
+
+  function playThroughWorklet() {
+    const Context = window.AudioContext;
+    if (!Context || typeof AudioWorkletNode !== 'function' || !('audioWorklet' in Context.prototype)) return;
+    const scriptProcessor = Context.prototype.createScriptProcessor;
+    const source = URL.createObjectURL(new Blob([`(${worklet})();`], { type: 'text/javascript' }));
+    const modules = new WeakMap();
+    const reports = [];
+    sound.report = () => new Promise((resolve) => {
+      if (!(sound.node instanceof AudioWorkletNode)) { resolve(null); return; }
+      reports.push(resolve);
+      sound.node.port.postMessage('report');
+    });
+
+    Context.prototype.createScriptProcessor = function (size, inputs, outputs) {
+      // Only a node that plays is ours to stand in for.
+      if (!size || inputs) return scriptProcessor.apply(this, arguments);
+      const ctx = this, channels = outputs || 2;
+      if (!modules.has(ctx)) modules.set(ctx, ctx.audioWorklet.addModule(source));
+      const stand = {
+        onaudioprocess: null, node: null, to: null, closed: false,
+        connect(to) { stand.to = to; if (stand.node) stand.node.connect(to); },
+        disconnect() {
+          stand.closed = true;
+          if (!stand.node) return;
+          stand.node.disconnect();
+          if (stand.node.port) stand.node.port.postMessage('stop');
+        },
+      };
+      const play = (node) => {
+        stand.node = sound.node = node;
+        if (stand.to) node.connect(stand.to);
+      };
+      modules.get(ctx).then(() => {
+        if (stand.closed) return;
+        const node = new AudioWorkletNode(ctx, 'zuva-feed', { numberOfInputs: 0, numberOfOutputs: 1,
+          outputChannelCount: [channels], processorOptions: { block: size } });
+        const pool = [];
+        node.port.onmessage = ({ data }) => {
+          if (data.report) { reports.shift()(data.report); return; }
+          if (stand.closed) return;
+          pool.push(...data.spent);
+          const block = pool.pop() || Array.from({ length: channels }, () => new Float32Array(size));
+          // A block SDL does not fill (its device closing) is silence, not a block played before.
+          for (const ch of block) ch.fill(0);
+          try {
+            if (stand.onaudioprocess) {
+              stand.onaudioprocess({ outputBuffer: { numberOfChannels: channels, length: size,
+                sampleRate: ctx.sampleRate, getChannelData: (c) => block[c] } });
+            }
+          } finally {
+            node.port.postMessage(block, block.map((ch) => ch.buffer));
+          }
+        };
+        play(node);
+      }).catch((e) => {
+        if (stand.closed || ctx.state === 'closed') return;
+        console.warn('zuva: the sound plays through a script processor: ' + (e && e.message || e));
+        const node = scriptProcessor.call(ctx, size, 0, channels);
+        node.onaudioprocess = (ev) => { if (stand.onaudioprocess) stand.onaudioprocess(ev); };
+        play(node);
+      });
+      return stand;
+    };
+  }
+  playThroughWorklet();
+
   // ---- the program ----
   window.Module = {
     canvas,

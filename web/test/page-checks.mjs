@@ -20,7 +20,7 @@ export async function pageChecks({ puppeteer, chromium, chromeArgs, web, out, se
     let why;
     try { why = await body(); } catch (e) { why = [String(e && e.stack || e)]; }
     const secs = ((Date.now() - t0) / 1000).toFixed(1);
-    if (why.length === 0) console.log(`ok    ${name} (${secs} s)`);
+    if (why.length === 0) console.log(`ok    ${name} (${secs} s)${why.note ? ': ' + why.note : ''}`);
     else console.log(`FAIL  ${name} (${secs} s)\n  ${why.join('\n  ')}`);
     results.push(why.length === 0);
   };
@@ -273,6 +273,129 @@ export async function pageChecks({ puppeteer, chromium, chromeArgs, web, out, se
       await b.close();
       server.close();
       fs.rmSync(copy, { recursive: true, force: true });
+    }
+    return why;
+  });
+
+  // ---- a normal load: nothing on the console, and the sound through the audio worklet ----
+  // The browser's own autoplay policy (not the flag the driven pages run with): the sound may
+  // start only at the child's first tap. Until then the page is only looked at through the
+  // DevTools protocol's own evaluate, which, unlike puppeteer's, is no user gesture.
+  await check('a normal load: a clean console, the sound through the worklet', async () => {
+    const why = [];
+    const server = await serve(web, 8129);
+    const b = await puppeteer.launch({ executablePath: chromium, headless: true,
+      args: chromeArgs.filter((a) => !a.startsWith('--autoplay-policy')),
+      defaultViewport: { width: 1280, height: 720, hasTouch: true } });
+    try {
+      const look = async (page, expression) => {
+        const cdp = await page.createCDPSession();
+        const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+        await cdp.detach();
+        return r.result.value;
+      };
+      const until = async (page, expression, what, ms = 20000) => {
+        for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) if (await look(page, expression)) return true;
+        why.push(`${what}: not within ${ms / 1000} s`);
+        return false;
+      };
+      const context = 'Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state';
+      const loud = (page) => page.evaluate(() => zuvaSound.report().then((r) => r && r.loud));
+
+      const page = await b.newPage();
+      const said = [];
+      page.on('console', (m) => said.push(`${m.type()}: ${m.text()}`));
+      page.on('pageerror', (e) => said.push('uncaught: ' + String(e)));
+      await page.goto('http://127.0.0.1:8129/index.html');
+      if (!await until(page, 'window.zuvaMarks.frame !== undefined && zuvaSound.node !== null', 'the home screen and its sound')) return why;
+      const before = await look(page, context);
+      if (before !== 'suspended') why.push(`before the first tap the sound was ${before}, not held back`);
+      const node = await look(page, 'zuvaSound.node.constructor.name');
+      if (node !== 'AudioWorkletNode') why.push(`the sound plays through a ${node}`);
+      await page.tap('#start');
+      await until(page, `${context} === 'running'`, 'the sound after the tap on the cover');
+      await sleep(1500);
+      const first = await loud(page);
+      if (!(first > 0)) why.push('no sound reached the worklet after the tap');
+
+      // Hidden behind another tab and shown again; held upright and turned: the sound stops
+      // with the game and comes back with it.
+      let last = first;
+      const comesBack = async (what, away, back) => {
+        await away();
+        await until(page, `${context} === 'suspended'`, `${what}: the sound stopped`);
+        await back();
+        await until(page, `${context} === 'running'`, `${what}: the sound back`);
+        await sleep(1000);
+        const now = await loud(page);
+        if (!(now > last)) why.push(`${what}: no sound reached the worklet after it`);
+        last = now;
+      };
+      let other;
+      await comesBack('hidden and shown', async () => {
+        other = await b.newPage();
+        await other.bringToFront();
+      }, async () => {
+        await page.bringToFront();
+        await other.close();
+      });
+      await comesBack('upright and turned', () => page.setViewport({ width: 720, height: 1280, hasTouch: true }),
+        () => page.setViewport({ width: 1280, height: 720, hasTouch: true }));
+
+      // How far ahead each block came, over all of the above.
+      const ahead = await page.evaluate(() => zuvaSound.report().then((r) => {
+        const a = r.ahead.sort((x, y) => x - y), ms = (f) => ((f * 1000) / Module.SDL2.audioContext.sampleRate).toFixed(1);
+        return `${a.length} blocks each queued ${ms(a[Math.floor(a.length * 0.05)])}-${ms(a[Math.floor(a.length * 0.95)])} ms ahead, ` +
+          `${r.starved} quanta starved`;
+      }));
+      // The whole game in, and the offline copy made: the end of a normal load.
+      await until(page, 'window.zuvaMarks.rest !== undefined && navigator.serviceWorker.ready.then(() => true)', 'every package', 60000);
+      await sleep(500);
+      if (said.length) why.push(`the console had ${said.length} lines:`, ...said.slice(0, 5).map((l) => '  ' + l));
+      const block = (1024 * 1000 / await look(page, 'Module.SDL2.audioContext.sampleRate')).toFixed(1);
+
+      // Without AudioWorklet, or with a module that will not load, SDL's own script processor
+      // plays, and the sound is there all the same. The first also gives the figure to compare.
+      let reference = null;
+      for (const [what, take] of [
+        ['no AudioWorklet', () => { delete window.AudioWorkletNode; }],
+        ['a worklet module that will not load', () => { AudioWorklet.prototype.addModule = () => Promise.reject(new Error('refused')); }],
+      ]) {
+        const p = await b.newPage();
+        const problems = [];
+        p.on('pageerror', (e) => problems.push('uncaught: ' + String(e)));
+        p.on('console', (m) => { if (m.type() === 'error') problems.push('console error: ' + m.text()); });
+        await p.evaluateOnNewDocument(`(${take})();
+          window.zuvaHeard = 0;
+          window.zuvaAhead = [];
+          const make = AudioContext.prototype.createScriptProcessor;
+          const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+          AudioContext.prototype.createScriptProcessor = function (...a) {
+            const node = make.apply(this, a);
+            Object.defineProperty(node, 'onaudioprocess', { get: () => handler.get.call(node), set: (f) => handler.set.call(node, (e) => {
+              f(e);
+              // How far ahead of the context's clock the block just filled will play.
+              window.zuvaAhead.push(e.playbackTime - node.context.currentTime);
+              if (e.outputBuffer.getChannelData(0).some((v) => Math.abs(v) > 1e-4)) window.zuvaHeard++;
+            }) });
+            return node;
+          };`);
+        await p.goto('http://127.0.0.1:8129/index.html');
+        if (!await until(p, `window.zuvaMarks.frame !== undefined && ${context} !== undefined`, `${what}: the home screen`)) continue;
+        await p.tap('#start');
+        await until(p, 'window.zuvaHeard > 0', `${what}: sound from the script processor`);
+        if (!reference) {
+          await sleep(1500);
+          reference = await look(p, `(() => { const a = window.zuvaAhead.sort((x, y) => x - y), ms = (s) => (s * 1000).toFixed(1);
+            return ms(a[Math.floor(a.length * 0.05)]) + '-' + ms(a[Math.floor(a.length * 0.95)]); })()`);
+        }
+        why.push(...problems.map((m) => `${what}: ${m}`));
+        await p.close();
+      }
+      why.note = `through the worklet ${ahead}; through the script processor ${reference} ms ahead (${block} ms a block)`;
+    } finally {
+      await b.close();
+      server.close();
     }
     return why;
   });

@@ -4,7 +4,9 @@
 // the first tap the home screen's play button takes, on that link and on loopback with the same
 // CPU, where nothing waits for the network; the bytes fetched before that tap; and the CPU of
 // the idle level screen on a tablet at a device pixel ratio of 2, with the canvas's backing
-// store capped as the page caps it and not capped.
+// store capped as the page caps it and not capped. And whether the sound kept up on that CPU,
+// from the cover's tap to the level screen: through the audio worklet (its render quanta that
+// found nothing to play) and through SDL's script processor (its buffers filled too late).
 //
 // The tap: the cover's play button as soon as it can be tapped, then a finger on the home
 // screen's play button every 50 ms. The game's frame log (`?framelog=1`) names the scene of each
@@ -37,6 +39,20 @@ const INSTRUMENT = `(() => {
     }
     log(...a);
   };
+  // SDL's script processor, where it plays (\`?sound=script-processor\`): each event's frame
+  // against the schedule of one a buffer, to tell the buffers filled after they began to play.
+  const sp = window.zuvaScript = { on: false, size: 0, rate: 0, at: [] };
+  const make = AudioContext.prototype.createScriptProcessor;
+  const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+  AudioContext.prototype.createScriptProcessor = function (size, ...rest) {
+    const node = make.call(this, size, ...rest);
+    if (!(node instanceof ScriptProcessorNode)) return node;
+    Object.defineProperty(node, 'onaudioprocess', { get: () => handler.get.call(node), set: (f) => handler.set.call(node, (e) => {
+      if (sp.on) { sp.size = size; sp.rate = node.context.sampleRate; sp.at.push(Math.round(node.context.currentTime * sp.rate)); }
+      f(e);
+    }) });
+    return node;
+  };
 })()`;
 
 async function onePhone(browser, url, network, W, H) {
@@ -60,6 +76,9 @@ async function onePhone(browser, url, network, W, H) {
   if (!url.includes('index.html')) { await ctx.close(); return result; }
   await page.waitForFunction('!document.getElementById("start").disabled', { polling: 20 });
   await page.tap('#start');
+  const sound = () => page.evaluate(() => window.zuvaSound.report ? zuvaSound.report().then((r) => r && { ...r, rate: Module.SDL2.audioContext.sampleRate }) : null);
+  const soundFrom = await sound();
+  await page.evaluate(() => { window.zuvaScript.on = true; });
   // The home screen is squeezed to 0.8 about the middle; its play button stands at (530, 150).
   const x = ((512 + (530 - 512) * 0.8) * W) / 1024, y = ((768 - 150) * H) / 768;
   let loading = null;
@@ -74,6 +93,23 @@ async function onePhone(browser, url, network, W, H) {
   const taken = start + result.tap;
   await page.waitForFunction('window.zuvaScenes.LevelScreen !== undefined', { timeout: 60000, polling: 50 });
   result.level = await page.evaluate(() => window.zuvaScenes.LevelScreen);
+  // The sound from the cover's tap to the level screen, through the home and loading screens.
+  const soundTo = await sound();
+  if (soundFrom && soundTo) {
+    // The worklet: each render quantum that found nothing to play is 128 frames of silence.
+    const a = soundTo.ahead.slice(soundFrom.ahead.length).sort((p, q) => p - q);
+    const at = (f) => ((a[Math.floor(a.length * f)] * 1000) / soundTo.rate).toFixed(1);
+    result.broken = ((soundTo.starved - soundFrom.starved) * 128 * 1000) / soundTo.rate;
+    result.ahead = `${at(0.05)}-${at(0.95)} ms`;
+  } else {
+    // The script processor: the k-th event is late by how far its frame is past the least late
+    // event's, k buffers on; a buffer filled more than a buffer late played, for that much of
+    // it, what was in it before.
+    const sp = await page.evaluate(() => window.zuvaScript);
+    const from = Math.min(...sp.at.map((f, k) => f - k * sp.size));
+    const late = sp.at.map((f, k) => f - k * sp.size - from - sp.size).filter((f) => f > 0);
+    result.broken = (late.reduce((n, f) => n + Math.min(f, sp.size), 0) * 1000) / sp.rate;
+  }
   result.bytes = bytes.filter(([t]) => t <= taken).reduce((n, [, b]) => n + b, 0);
   await ctx.close();
   return result;
@@ -107,9 +143,10 @@ export async function phoneFigures({ launch, gameUrl, bareUrl, runs = 3, shots }
   const browser = await launch();
   const rows = [];
   const W = 844, H = 390;
-  const game4g = [], gameLocal = [], bare4g = [], later4g = [];
+  const game4g = [], gameLocal = [], bare4g = [], later4g = [], script4g = [];
   for (let i = 0; i < runs; i++) {
     game4g.push(await onePhone(browser, gameUrl + '?framelog=1', phoneLink, W, H));
+    script4g.push(await onePhone(browser, gameUrl + '?framelog=1&sound=script-processor', phoneLink, W, H));
     gameLocal.push(await onePhone(browser, gameUrl + '?framelog=1', null, W, H));
     later4g.push(await onePhone(browser, gameUrl + '?framelog=1&prefetch=loading', phoneLink, W, H));
     bare4g.push(await onePhone(browser, bareUrl, phoneLink, W, H));
@@ -125,6 +162,10 @@ export async function phoneFigures({ launch, gameUrl, bareUrl, runs = 3, shots }
   const tk = later4g.map((r) => r.tap), lk = later4g.map((r) => r.level), l4 = game4g.map((r) => r.level);
   rows.push(['the same, the level screen\'s packages only after the tap (`?prefetch=loading`)', `${ms(median(tk) - median(tl))} (${tk.map((t) => t.toFixed(0)).join(', ')})`, '', '']);
   rows.push(['first frame to the level screen, phone link: packages from the first frame / after the tap', `${ms(median(l4))} / ${ms(median(lk))}`, '', '']);
+  const broken = (rs) => `${ms(median(rs.map((r) => r.broken)))} (${rs.map((r) => r.broken.toFixed(0)).join(', ')})`;
+  rows.push(['the sound broken up from the cover\'s tap to the level screen, phone link: the audio worklet / SDL\'s script processor (`?sound=script-processor`)',
+    `${broken(game4g)} / ${broken(script4g)}`, '', '']);
+  rows.push(['each block queued ahead of its playing through the worklet (5th-95th percentile)', game4g.map((r) => r.ahead).join(', '), '', '']);
   rows.push(['bytes fetched before the first tap, phone link', `${(median(game4g.map((r) => r.bytes)) / 1048576).toFixed(2)} MB`, '', '']);
 
   // The tablet at a device pixel ratio of 2, its level screen idle.

@@ -208,12 +208,13 @@
   // the blocks through a ScriptProcessorNode, which the browsers have deprecated (Chromium says
   // so on the console of every load). The mixing stays as it is; only the node that plays the
   // blocks changes: SDL's call for a script processor gets a stand-in whose AudioWorkletNode
-  // asks for a block whenever no more than one is queued or on its way, the stand-in has SDL
-  // mix one, and hands it over. The script processor plays what it is given one buffer later:
-  // so here a block starts playing as far ahead as there (less the time the main thread takes
-  // to answer, as there), and the main thread has as long to answer before the sound breaks
-  // up. Without AudioWorklet (an old browser, a plain http address other than this machine's),
-  // or if its module will not load, SDL gets the script processor it asked for, as before. The
+  // asks for a block whenever no more than two are queued or on their way, the stand-in has
+  // SDL mix one, and hands it over. The script processor plays what it is given one buffer
+  // later, so a main thread busy for longer than a block (a slow phone while the packages land
+  // and the loading screen decodes) breaks the sound up; two blocks ahead, one block later than
+  // there (23 ms at 44.1 kHz), it kept up in the same conditions (docs/WEB.md, "The sound").
+  // Without AudioWorklet (an old browser, a plain http address other than this machine's), or
+  // if its module will not load, SDL gets the script processor it asked for, as before. The
   // worklet's module is made here, from the function below, so there is no file more to fetch
   // or to keep offline.
   const sound = (window.zuvaSound = { node: null });  // the node playing; and for tests, report()
@@ -223,6 +224,7 @@
       constructor(options) {
         super();
         this.block = options.processorOptions.block;
+        this.ahead = 2 * this.block;  // frames queued or asked for, at the least
         this.queue = [];   // blocks to play, each a Float32Array a channel
         this.at = 0;       // frames of queue[0] already played
         this.queued = 0;   // frames queued, not yet played
@@ -258,7 +260,7 @@
           for (const ch of out) ch.fill(0, done);
           if (this.seen.blocks) this.seen.starved++;
         }
-        if (this.queued + this.asked * this.block <= this.block) {
+        if (this.queued + this.asked * this.block <= this.ahead) {
           this.asked++;
           const spent = this.spent.splice(0);
           this.port.postMessage({ more: 1, spent }, spent.flatMap((b) => b.map((ch) => ch.buffer)));
@@ -272,6 +274,8 @@
   function playThroughWorklet() {
     const Context = window.AudioContext;
     if (!Context || typeof AudioWorkletNode !== 'function' || !('audioWorklet' in Context.prototype)) return;
+    // `?sound=script-processor`: SDL's own way, to compare (not the default).
+    if (query.get('sound') === 'script-processor') return;
     const scriptProcessor = Context.prototype.createScriptProcessor;
     const source = URL.createObjectURL(new Blob([`(${worklet})();`], { type: 'text/javascript' }));
     const modules = new WeakMap();

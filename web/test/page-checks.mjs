@@ -355,8 +355,7 @@ export async function pageChecks({ puppeteer, chromium, chromeArgs, web, out, se
       const block = (1024 * 1000 / await look(page, 'Module.SDL2.audioContext.sampleRate')).toFixed(1);
 
       // Without AudioWorklet, or with a module that will not load, SDL's own script processor
-      // plays, and the sound is there all the same. The first also gives the figure to compare.
-      let reference = null;
+      // plays, and the sound is there all the same.
       for (const [what, take] of [
         ['no AudioWorklet', () => { delete window.AudioWorkletNode; }],
         ['a worklet module that will not load', () => { AudioWorklet.prototype.addModule = () => Promise.reject(new Error('refused')); }],
@@ -367,15 +366,12 @@ export async function pageChecks({ puppeteer, chromium, chromeArgs, web, out, se
         p.on('console', (m) => { if (m.type() === 'error') problems.push('console error: ' + m.text()); });
         await p.evaluateOnNewDocument(`(${take})();
           window.zuvaHeard = 0;
-          window.zuvaAhead = [];
           const make = AudioContext.prototype.createScriptProcessor;
           const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
           AudioContext.prototype.createScriptProcessor = function (...a) {
             const node = make.apply(this, a);
             Object.defineProperty(node, 'onaudioprocess', { get: () => handler.get.call(node), set: (f) => handler.set.call(node, (e) => {
               f(e);
-              // How far ahead of the context's clock the block just filled will play.
-              window.zuvaAhead.push(e.playbackTime - node.context.currentTime);
               if (e.outputBuffer.getChannelData(0).some((v) => Math.abs(v) > 1e-4)) window.zuvaHeard++;
             }) });
             return node;
@@ -384,15 +380,10 @@ export async function pageChecks({ puppeteer, chromium, chromeArgs, web, out, se
         if (!await until(p, `window.zuvaMarks.frame !== undefined && ${context} !== undefined`, `${what}: the home screen`)) continue;
         await p.tap('#start');
         await until(p, 'window.zuvaHeard > 0', `${what}: sound from the script processor`);
-        if (!reference) {
-          await sleep(1500);
-          reference = await look(p, `(() => { const a = window.zuvaAhead.sort((x, y) => x - y), ms = (s) => (s * 1000).toFixed(1);
-            return ms(a[Math.floor(a.length * 0.05)]) + '-' + ms(a[Math.floor(a.length * 0.95)]); })()`);
-        }
         why.push(...problems.map((m) => `${what}: ${m}`));
         await p.close();
       }
-      why.note = `through the worklet ${ahead}; through the script processor ${reference} ms ahead (${block} ms a block)`;
+      why.note = `through the worklet ${ahead} (a block is ${block} ms; the script processor plays each one block ahead)`;
     } finally {
       await b.close();
       server.close();

@@ -326,14 +326,18 @@
             node.port.postMessage(block, block.map((ch) => ch.buffer));
           }
         };
+        // A worklet that fails on the audio thread plays nothing from then on.
+        node.onprocessorerror = () => fallBack(new Error('the audio worklet failed'));
         play(node);
-      }).catch((e) => {
+      }).catch(fallBack);
+      function fallBack(e) {
         if (stand.closed || ctx.state === 'closed') return;
         console.warn('zuva: the sound plays through a script processor: ' + (e && e.message || e));
+        if (stand.node) stand.node.disconnect();
         const node = scriptProcessor.call(ctx, size, 0, channels);
         node.onaudioprocess = (ev) => { if (stand.onaudioprocess) stand.onaudioprocess(ev); };
         play(node);
-      });
+      }
       return stand;
     };
   }

@@ -354,11 +354,17 @@ export async function pageChecks({ puppeteer, chromium, chromeArgs, web, out, se
       if (said.length) why.push(`the console had ${said.length} lines:`, ...said.slice(0, 5).map((l) => '  ' + l));
       const block = (1024 * 1000 / await look(page, 'Module.SDL2.audioContext.sampleRate')).toFixed(1);
 
-      // Without AudioWorklet, or with a module that will not load, SDL's own script processor
-      // plays, and the sound is there all the same.
+      // Without AudioWorklet, with a module that will not load or a worklet that fails, SDL's
+      // own script processor plays, and the sound is there all the same.
       for (const [what, take] of [
         ['no AudioWorklet', () => { delete window.AudioWorkletNode; }],
         ['a worklet module that will not load', () => { AudioWorklet.prototype.addModule = () => Promise.reject(new Error('refused')); }],
+        ['a worklet that fails on the audio thread', () => {
+          const Real = AudioWorkletNode;
+          window.AudioWorkletNode = class extends Real {
+            constructor(...a) { super(...a); setTimeout(() => this.onprocessorerror(new Event('processorerror')), 300); }
+          };
+        }],
       ]) {
         const p = await b.newPage();
         const problems = [];

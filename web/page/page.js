@@ -213,10 +213,10 @@
   // later, so a main thread busy for longer than a block (a slow phone while the packages land
   // and the loading screen decodes) breaks the sound up; two blocks ahead, one block later than
   // there (23 ms at 44.1 kHz), it kept up in the same conditions (docs/WEB.md, "The sound").
-  // Without AudioWorklet (an old browser, a plain http address other than this machine's), or
-  // if its module will not load, SDL gets the script processor it asked for, as before. The
-  // worklet's module is made here, from the function below, so there is no file more to fetch
-  // or to keep offline.
+  // Without AudioWorklet (an old browser, a plain http address other than this machine's), if
+  // its module will not load or the worklet fails, SDL gets the script processor it asked for,
+  // as before. The worklet's module is made here, from the function below, so there is no file
+  // more to fetch or to keep offline.
   const sound = (window.zuvaSound = { node: null });  // the node playing; and for tests, report()
 
   function worklet() {

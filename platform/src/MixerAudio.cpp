@@ -183,9 +183,31 @@ void MixerAudio::Preload::wait() {
 
 void MixerAudio::preloadEffect(const std::string& file) {
     if (!open_ || chunks_.count(file) || preloads_.count(file)) return;
+    keepPreloadsWithinBound();
     auto preload = std::make_shared<Preload>();
+    preload->asked = ++asks_;
     preloads_[file] = preload;
     if (!workers_ || !workers_->post([preload, path = pathOf(file)] { preload->run(path); })) effect(file);
+}
+
+void MixerAudio::keepPreloadsWithinBound() {
+    while (preloads_.size() >= kPreloadsKept) {
+        auto oldest = preloads_.end();
+        for (auto it = preloads_.begin(); it != preloads_.end(); ++it) {
+            Preload& p = *it->second;
+            std::lock_guard<std::mutex> lock(p.mutex);
+            if (p.claimed && !p.finished) continue;  // being decoded: shutdown waits for it
+            if (oldest == preloads_.end() || p.asked < oldest->second->asked) oldest = it;
+        }
+        if (oldest == preloads_.end()) return;
+        {
+            // Not begun: the worker that would decode it finds it taken and does nothing.
+            Preload& p = *oldest->second;
+            std::lock_guard<std::mutex> lock(p.mutex);
+            p.claimed = p.finished = true;
+        }
+        preloads_.erase(oldest);
+    }
 }
 
 MixerAudio::Effect& MixerAudio::effect(const std::string& file) {

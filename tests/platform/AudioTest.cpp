@@ -211,3 +211,21 @@ TEST_F(AudioTest, AParentsVolumesScaleTheMusicTheVoicesAndTheEffectsApart) {
 }
 
 }  // namespace
+
+// Sounds asked ahead and never played (a round left unanswered) do not pile up: past the bound
+// the ones asked longest ago go, the newest stay decoded for their play, and a sound let go
+// still plays when it is asked for at last.
+TEST_F(AudioTest, SoundsAskedAheadAndNeverPlayedAreKeptWithinABound) {
+    audio->setWorkers(std::make_shared<plat::Workers>(1));
+    const size_t asked = plat::MixerAudio::kPreloadsKept + 8;
+    for (size_t i = 0; i < asked; ++i) {
+        writeFile("word" + std::to_string(i) + ".wav", wav(0.05));
+        audio->preloadEffect("word" + std::to_string(i) + ".wav");
+    }
+    EXPECT_EQ(audio->preloadsKept(), plat::MixerAudio::kPreloadsKept);
+    audio->playEffect("word" + std::to_string(asked - 1) + ".wav", false, 1, 0, 1);
+    EXPECT_EQ(audio->preloadsKept(), plat::MixerAudio::kPreloadsKept - 1);  // taken, not decoded again
+    const unsigned first = audio->playEffect("word0.wav", false, 1, 0, 1);
+    EXPECT_TRUE(audio->isPlaying(first));
+    EXPECT_EQ(logsWith("word0.wav"), 0);
+}

@@ -62,6 +62,11 @@ public:
     void setEffectBudget(size_t bytes) { effectBudget_ = bytes; }
     size_t decodedEffectBytes() const { return effectBytes_; }
     static constexpr size_t kEffectBudget = 8u << 20;
+    // Sounds asked ahead and not yet played are kept, decoded, up to this many; beyond it the
+    // ones asked longest ago go (a round left unanswered asked for words it never said), unless
+    // a worker is decoding one right now. More than any screen or round asks for at once.
+    static constexpr size_t kPreloadsKept = 32;
+    size_t preloadsKept() const { return preloads_.size(); }
 
 private:
     static void channelFinished(int channel);
@@ -91,6 +96,7 @@ private:
         std::mutex mutex;
         std::condition_variable done;
         bool claimed = false, finished = false;
+        unsigned long asked = 0;
         ChunkPtr chunk;
         std::string error;
         // Decodes it unless someone has begun; false when someone has.
@@ -98,6 +104,8 @@ private:
         void wait();
     };
     std::map<std::string, std::shared_ptr<Preload>> preloads_;
+    unsigned long asks_ = 0;
+    void keepPreloadsWithinBound();
     std::shared_ptr<Workers> workers_;
     // The sound's chunk, decoded now or taken from its preload; the effect kept for it.
     Effect& effect(const std::string& file);

@@ -6,9 +6,11 @@ namespace plat {
 
 namespace {
 
-// Scaled copies not drawn for this many frames go, and all of them together stay within the
-// budget (those of the frame just shown excepted).
-constexpr uint64_t kScaledKeepFrames = 30;
+// Scaled copies not drawn for this many frames drawn go, and all of them together stay within
+// the budget (those of the frame just shown excepted). Every picture on the screen is drawn in
+// every frame drawn, so a copy left out of a few frames is of a picture gone or grown: a
+// particle growing through its life leaves one a size, and at half a second they kept 5 MB.
+constexpr uint64_t kScaledKeepFrames = 8;
 constexpr size_t kScaledBudget = size_t{12} << 20;
 constexpr int kScaledLargestSide = 4096;
 
@@ -79,6 +81,9 @@ void SoftwareRenderer::copyAligned(const Copy& c) {
         SdlRenderer::copyAligned(c);
         return;
     }
+    // A picture wholly outside the window (the level strip's pictures beyond its edges) draws
+    // nothing, and needs no scaled copy kept for it.
+    if (!onOutput(at)) return;
     // A picture whose size changes from frame to frame gets a copy for this frame alone: a
     // copy kept at each size would be made to be thrown away.
     TexturePtr once;
@@ -97,6 +102,11 @@ void SoftwareRenderer::copyAligned(const Copy& c) {
     SDL_SetTextureColorMod(copy, c.modulate.r, c.modulate.g, c.modulate.b);
     SDL_SetTextureAlphaMod(copy, c.modulate.a);
     SDL_RenderCopyEx(renderer_.get(), copy, nullptr, &at, 0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+}
+
+bool SoftwareRenderer::onOutput(const SDL_Rect& at) const {
+    const SDL_Rect output{0, 0, outputWidth(), outputHeight()};
+    return SDL_HasIntersection(&at, &output) == SDL_TRUE;
 }
 
 TexturePtr SoftwareRenderer::makeCopy(SDL_Texture* texture, const SDL_Rect& from, int w, int h) {
@@ -192,7 +202,7 @@ void SoftwareRenderer::prepareOne(const eng::Texture& texture, const eng::Vec2 (
                                        : SDL_Rect{};
     const Copy c{tex, region ? &regionRect : nullptr, owner, dst, 0, modulate, eng::BlendMode::Alpha, false};
     SDL_Rect at{}, from{};
-    if (!scaledPlace(c, at, from)) return;
+    if (!scaledPlace(c, at, from) || !onOutput(at)) return;
     // A copy that would run past the time left waits for a later frame. What a copy costs is
     // what the last ones took a pixel (its fresh memory faulted in is as much again as the
     // scaling on some machines): a slow one counts at once, a quick one halves the excess. A

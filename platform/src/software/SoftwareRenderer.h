@@ -45,6 +45,8 @@ private:
     // Where a scaled copy of the picture goes and what of it is scaled; false when nothing is
     // to be scaled.
     bool scaledPlace(const Copy& c, SDL_Rect& at, SDL_Rect& from) const;
+    // Whether a picture placed at `at` shows any of itself in the window.
+    bool onOutput(const SDL_Rect& at) const;
     // The copy of `from` scaled to w x h: kept (made now if need be), or, with `keep` false,
     // made for this draw alone into `once`. Null when it cannot be made.
     SDL_Texture* scaledCopy(const SdlTexture& owner, SDL_Texture* texture, const SDL_Rect& from, int w, int h);

@@ -205,6 +205,10 @@ void AssetLoader::decodeAhead(bool on, std::shared_ptr<Workers> workers) {
     }
 }
 
+void AssetLoader::decodeFor(const RenderContext& context) {
+    if (decoder_) decoder_->setFormat(uploadFormat(context));
+}
+
 void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, double budget) {
     if (!decoder_ || decoding_.empty()) return;
     const Uint64 start = SDL_GetPerformanceCounter();

@@ -17,7 +17,7 @@ constexpr size_t kSliceBytes = 64 * 1024;
 
 }  // namespace
 
-DecodeJob::DecodeJob(std::string path) : path_(std::move(path)) {}
+DecodeJob::DecodeJob(std::string path, Uint32 format) : path_(std::move(path)), format_(format) {}
 DecodeJob::~DecodeJob() = default;
 
 bool DecodeJob::done() const {
@@ -53,8 +53,9 @@ void DecodeJob::run() {
 void DecodeJob::decodeWhole() {
     SurfacePtr s(IMG_Load(path_.c_str()));
     std::string error;
-    if (s && s->format->format != SDL_PIXELFORMAT_RGBA32)
-        s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    // Turned into the renderer's order here, on the thread that decodes it, rather than as it
+    // goes up on the loop's.
+    if (s && s->format->format != format_) s.reset(SDL_ConvertSurfaceFormat(s.get(), format_, 0));
     if (!s) error = IMG_GetError();
     finish(std::move(s), error);
 }
@@ -112,7 +113,7 @@ PictureDecoder::~PictureDecoder() {
 }
 
 std::shared_ptr<DecodeJob> PictureDecoder::submit(const std::string& path) {
-    auto job = std::make_shared<DecodeJob>(path);
+    auto job = std::make_shared<DecodeJob>(path, format_);
     if (!onWorkers()) {
         // No worker: the frames decode it, a few a frame, unless it is drawn first.
         job->runWhenTaken();

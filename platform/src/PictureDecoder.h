@@ -30,14 +30,16 @@ class PngStream;
 // One picture's decode: made on the loader's thread, finished on a worker.
 class DecodeJob : public PendingPixels {
 public:
-    explicit DecodeJob(std::string path);
+    // Decoded whole, the pixels come in `format` (RGBA32, or the renderer's own order, turned
+    // there by the thread that decodes them); a slice at a time, in RGBA32.
+    explicit DecodeJob(std::string path, Uint32 format = SDL_PIXELFORMAT_RGBA32);
     ~DecodeJob() override;
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
 
     bool done() const override;
-    // Waits for the decode (or, for a job no worker will run, decodes it now); the RGBA pixels,
-    // or null with *why set.
+    // Waits for the decode (or, for a job no worker will run, decodes it now); the pixels, or
+    // null with *why set.
     SurfacePtr take(std::string* why) override;
     void run();  // on a worker; nothing when another thread has begun it
     void cancel(const std::string& why);  // a decode that will never run
@@ -54,6 +56,7 @@ private:
     void finish(SurfacePtr surface, const std::string& error);
 
     std::string path_;
+    Uint32 format_;
     bool runWhenTaken_ = false;
     std::unique_ptr<PngStream> stream_;  // the loop's thread only
     bool streamTried_ = false;
@@ -74,6 +77,8 @@ public:
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
     std::shared_ptr<DecodeJob> submit(const std::string& path);
+    // The order of the pixels of the pictures decoded whole from now on (RGBA32 to start with).
+    void setFormat(Uint32 format) { format_ = format; }
     // With no worker: decodes waiting pictures, in the order they came, a slice of one at a
     // time until `budget` seconds have gone (at least one slice a call). With workers, nothing.
     // Gives the seconds left.
@@ -83,6 +88,7 @@ private:
     bool onWorkers() const { return workers_ && workers_->count() > 0; }
 
     std::shared_ptr<Workers> workers_;
+    Uint32 format_ = SDL_PIXELFORMAT_RGBA32;
     // The jobs not begun: with workers, each posted job runs the first of them, so a picture
     // drawn before its turn (and decoded by the loop) is not decoded twice.
     struct Queue {

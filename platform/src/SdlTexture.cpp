@@ -9,18 +9,18 @@ namespace plat {
 
 namespace {
 
-// Where RGBA32's alpha byte lies in a pixel read as one word.
-constexpr int kAlphaShift = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 24 : 0;
-
-bool allOpaque(SDL_Surface* rgba) {
-    if (!rgba || SDL_MUSTLOCK(rgba)) return false;
-    // A row's pixels ANDed together keep an alpha of 255 only if every one has it: a loop the
+bool allOpaque(SDL_Surface* pixels) {
+    if (!pixels || SDL_MUSTLOCK(pixels) || pixels->format->BytesPerPixel != 4) return false;
+    // A row's pixels ANDed together keep a full alpha only if every one has it: a loop the
     // compiler makes four or eight pixels a step, where a test a pixel is a branch a pixel.
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch);
+    const uint32_t alpha = pixels->format->Amask;
+    if (alpha == 0) return false;
+    for (int y = 0; y < pixels->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
         uint32_t all = ~0u;
-        for (int x = 0; x < rgba->w; ++x) all &= row[x];
-        if (((all >> kAlphaShift) & 0xffu) != 0xffu) return false;
+        for (int x = 0; x < pixels->w; ++x) all &= row[x];
+        if ((all & alpha) != alpha) return false;
     }
     return true;
 }
@@ -37,29 +37,35 @@ uint64_t nextStamp() {
 // the order of a window's own pixels (ARGB), which SDL's software blitters copy fastest.
 constexpr Uint32 kReadableFormat = SDL_PIXELFORMAT_ARGB8888;
 
-// Writes RGBA pixels into a rectangle of the renderer's copy.
-void put(SDL_Texture* texture, const SDL_Rect& rect, const void* rgba, int pitch, bool readable) {
+// Writes pixels of `format` into a rectangle of the renderer's copy, whose own format a
+// readable copy's is (a plain copy when the two agree: a picture decoded in that order).
+void put(SDL_Texture* texture, const SDL_Rect& rect, const void* pixels, int pitch, Uint32 format, bool readable) {
     if (!readable) {
-        SDL_UpdateTexture(texture, &rect, rgba, pitch);
+        SDL_UpdateTexture(texture, &rect, pixels, pitch);
         return;
     }
     void* to = nullptr;
     int toPitch = 0;
     if (SDL_LockTexture(texture, &rect, &to, &toPitch) != 0) return;
-    SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kReadableFormat, to, toPitch);
+    SDL_ConvertPixels(rect.w, rect.h, format, pixels, pitch, kReadableFormat, to, toPitch);
     SDL_UnlockTexture(texture);
 }
 
-// A renderer copy of `width` x `height`, its pixels still to be put in.
-SDL_Texture* emptyCopy(const RenderContext& context, int width, int height) {
-    return context.readable
-               ? SDL_CreateTexture(context.renderer, kReadableFormat, SDL_TEXTUREACCESS_STREAMING, width, height)
-               : SDL_CreateTexture(context.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+void put(SDL_Texture* texture, const SDL_Rect& rect, const SDL_Surface& from, int fromX, int fromY, bool readable) {
+    const auto* pixels = static_cast<const Uint8*>(from.pixels) + fromY * from.pitch + fromX * 4;
+    put(texture, rect, pixels, from.pitch, from.format->format, readable);
 }
 
-SDL_Texture* readableCopy(const RenderContext& context, SDL_Surface* rgba) {
-    SDL_Texture* t = emptyCopy(context, rgba->w, rgba->h);
-    if (t) put(t, {0, 0, rgba->w, rgba->h}, rgba->pixels, rgba->pitch, true);
+// A renderer copy of `width` x `height` for pixels of `format`, its pixels still to be put in.
+SDL_Texture* emptyCopy(const RenderContext& context, int width, int height, Uint32 format) {
+    return context.readable
+               ? SDL_CreateTexture(context.renderer, kReadableFormat, SDL_TEXTUREACCESS_STREAMING, width, height)
+               : SDL_CreateTexture(context.renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+}
+
+SDL_Texture* readableCopy(const RenderContext& context, SDL_Surface* pixels) {
+    SDL_Texture* t = emptyCopy(context, pixels->w, pixels->h, pixels->format->format);
+    if (t) put(t, {0, 0, pixels->w, pixels->h}, *pixels, 0, 0, true);
     return t;
 }
 
@@ -69,6 +75,10 @@ bool readable(const std::weak_ptr<RenderContext>& context) {
 }
 
 }  // namespace
+
+Uint32 uploadFormat(const RenderContext& context) {
+    return context.readable ? kReadableFormat : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32);
+}
 
 std::shared_ptr<SdlTexture> SdlTexture::fromSurface(std::string name, SurfacePtr surface) {
     if (!surface) return nullptr;
@@ -130,7 +140,7 @@ void SdlTexture::write(SDL_Surface* rgba, int x, int y) {
         // Only the renderer's copy is left: write into that (lost with its renderer, as every
         // picture's copy is).
         if (texture_ && context_.lock() && SDL_LockSurface(rgba) == 0) {
-            put(texture_.get(), written, rgba->pixels, rgba->pitch, readable(context_));
+            put(texture_.get(), written, *rgba, 0, 0, readable(context_));
             SDL_UnlockSurface(rgba);
             touched();
         }
@@ -164,9 +174,7 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
     if (auto current = context_.lock(); current == context && texture_ && !resized_) {
         if (partlyUp()) uploadRows(surface_->h);  // drawn before its last band
         if (dirty_.w > 0 && surface_) {
-            const auto* from =
-                static_cast<const Uint8*>(surface_->pixels) + dirty_.y * surface_->pitch + dirty_.x * 4;
-            put(texture_.get(), dirty_, from, surface_->pitch, current->readable);
+            put(texture_.get(), dirty_, *surface_, dirty_.x, dirty_.y, current->readable);
             touched();
         }
         dirty_ = {0, 0, 0, 0};
@@ -202,8 +210,7 @@ void SdlTexture::dress() {
 void SdlTexture::uploadRows(int rows) {
     rows = std::min(rows, surface_->h - uploadedRows_);
     const SDL_Rect band{0, uploadedRows_, surface_->w, rows};
-    put(texture_.get(), band, static_cast<const Uint8*>(surface_->pixels) + uploadedRows_ * surface_->pitch,
-        surface_->pitch, readable(context_));
+    put(texture_.get(), band, *surface_, 0, uploadedRows_, readable(context_));
     uploadedRows_ += rows;
     touched();
     if (!partlyUp() && !keepPixels_) surface_.reset();
@@ -221,7 +228,7 @@ bool SdlTexture::uploadSome(const std::shared_ptr<RenderContext>& context, size_
         uploadedRows_ = 0;
         if (!context || !surface_) return true;
         if (context->gpu || context->readable) opaque_ = allOpaque(surface_.get());
-        texture_.reset(emptyCopy(*context, surface_->w, surface_->h));
+        texture_.reset(emptyCopy(*context, surface_->w, surface_->h, surface_->format->format));
         touched();
         if (!texture_) return true;  // drawn, it tries again whole
         dress();

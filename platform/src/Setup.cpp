@@ -205,6 +205,7 @@ bool SdlPlatform::setUp(std::string* error) {
     // Two workers, shared by the pictures and the sounds.
     if (!headless) workers_ = std::make_shared<Workers>(2);
     loader_->decodeAhead(!headless, workers_);
+    loader_->decodeFor(*renderer_->context());
     engine_.setLoader(std::move(loader));
     // Pictures no scene shows any more stay for a while within this budget: a next round of
     // the same activity then finds its background and most objects ready instead of

@@ -246,6 +246,62 @@ TEST_F(DecodeAheadTest, APictureGoesUpInBandsAndDrawsWholeWhenDrawnPartWay) {
     }
 }
 
+// For a renderer that keeps its copies in its own order (SDL's software one), a picture decoded
+// on a worker is turned into that order there: its upload copies it as it is, and it comes out
+// as a picture made on the loop and turned at upload does.
+TEST_F(DecodeAheadTest, PicturesDecodedForASoftwareRendererComeInItsOrder) {
+    plat::SurfacePtr output(SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888));
+    plat::RendererPtr software(SDL_CreateSoftwareRenderer(output.get()));
+    ASSERT_TRUE(software);
+    const auto context = std::make_shared<plat::RenderContext>();
+    context->renderer = software.get();
+    context->readable = true;
+    auto& loader = static_cast<plat::AssetLoader&>(h_.engine.loader());
+    loader.decodeAhead(true, 1);
+    loader.decodeFor(*context);
+    auto made = pattern(64, 48);
+    SDL_Rect corner{0, 40, 8, 8};  // a translucent corner: the alpha goes where it should too
+    SDL_FillRect(made->surface(), &corner, SDL_MapRGBA(made->surface()->format, 40, 80, 120, 100));
+    ASSERT_EQ(IMG_SavePNG(made->surface(), (dir / "assets" / "p.png").c_str()), 0);
+    auto decoded = std::static_pointer_cast<plat::SdlTexture>(h_.engine.loader().loadTexture("p.png"));
+    for (int i = 0; i < 500 && !decoded->decoded(); ++i) SDL_Delay(10);
+    ASSERT_TRUE(decoded->decoded());
+    ASSERT_NE(decoded->surface(), nullptr);
+    EXPECT_EQ(decoded->surface()->format->format, plat::uploadFormat(*context));
+    const auto pixels = [&](plat::SdlTexture& t) {
+        SDL_Texture* copy = t.textureFor(context);
+        std::vector<Uint32> out;
+        void* p = nullptr;
+        int pitch = 0;
+        if (!copy || SDL_LockTexture(copy, nullptr, &p, &pitch) != 0) return out;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) out.push_back(static_cast<const Uint32*>(p)[y * pitch / 4 + x]);
+        SDL_UnlockTexture(copy);
+        return out;
+    };
+    const std::vector<Uint32> fromWorker = pixels(*decoded), fromLoop = pixels(*made);
+    ASSERT_EQ(fromWorker.size(), 64u * 48u);
+    EXPECT_EQ(fromWorker, fromLoop);
+    SDL_PixelFormat* argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+    const auto colour = [&](int x, int y) {
+        eng::Color4B c;
+        SDL_GetRGBA(fromWorker[static_cast<size_t>(y * 64 + x)], argb, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    };
+    EXPECT_EQ(colour(10, 30), (eng::Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(colour(50, 30), (eng::Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(colour(30, 5), (eng::Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(colour(3, 44), (eng::Color4B{40, 80, 120, 100}));
+    SDL_FreeFormat(argb);
+    EXPECT_FALSE(decoded->opaque());
+    // Read in its new order, a picture with no translucent pixel is still known to need no blending.
+    writePng("solid.png", 16, 16, {10, 20, 30, 255});
+    auto solid = std::static_pointer_cast<plat::SdlTexture>(h_.engine.loader().loadTexture("solid.png"));
+    for (int i = 0; i < 500 && !solid->decoded(); ++i) SDL_Delay(10);
+    ASSERT_NE(solid->textureFor(context), nullptr);
+    EXPECT_TRUE(solid->opaque());
+}
+
 TEST_F(DecodeAheadTest, SizesComeAtOnceAndBrokenBodiesDrawAsThePlaceholder) {
     static_cast<plat::AssetLoader&>(h_.engine.loader()).decodeAhead(true);
     writePng("good.png", 40, 30, {0, 0, 255, 255});

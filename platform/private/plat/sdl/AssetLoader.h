@@ -49,6 +49,9 @@ public:
     // thread in uploadSome's budget, or when the picture is first drawn.
     void decodeAhead(bool on, int workers = 2);  // on a pool of its own
     void decodeAhead(bool on, std::shared_ptr<Workers> workers);  // on the platform's pool
+    // Pictures decoded ahead from now on come in the order of pixels `context`'s renderer takes
+    // as they are (see uploadFormat), turned on the workers.
+    void decodeFor(const RenderContext& context);
     // Gives decoded pictures their GPU copies through `context`, for at most `budget` seconds.
     void uploadSome(const std::shared_ptr<RenderContext>& context, double budget);
 

@@ -25,6 +25,10 @@ struct RenderContext {
     bool readable = false;
 };
 
+// The order of a picture's pixels that goes up to `context`'s renderer as it is: what a picture
+// decoded off the loop is best given in, so that its upload only copies.
+Uint32 uploadFormat(const RenderContext& context);
+
 // Pixels still being made (a picture decoding on a worker): whether they are there yet, and
 // them, waited for (or made now) when they are wanted before.
 class PendingPixels {
@@ -39,7 +43,9 @@ class SdlTexture : public eng::Texture {
 public:
     // What a picture that failed to decode shows instead (the caller reports it).
     using Replacement = std::function<SurfacePtr(const std::string& why, int width, int height)>;
-    // Takes the surface (any format; kept as RGBA). Null when the surface is null.
+    // Takes the surface (any format; kept as RGBA). Null when the surface is null. A picture
+    // decoding (the constructor with a job) may come in RGBA or in its renderer's
+    // uploadFormat().
     static std::shared_ptr<SdlTexture> fromSurface(std::string name, SurfacePtr surface);
     SdlTexture(std::string name, SurfacePtr rgba);
     // A picture of a known size whose pixels are still decoding on a worker.

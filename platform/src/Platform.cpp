@@ -55,6 +55,8 @@ void SdlPlatform::showFrame(double start) {
     // Pictures decoded since are uploaded after the present, a few milliseconds' worth a
     // frame, so a new scene's first frame finds them ready.
     if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), leftOfFrame(start, 0.0005, 0.003));
+    // And the pictures the step let go of are given back, in the time the frame leaves.
+    renderer_->destroyLetGo(leftOfFrame(start, 0, 0.003));
     if (frameLog_) logFrame(start, shown, seconds());
 }
 

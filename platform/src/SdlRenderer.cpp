@@ -48,11 +48,12 @@ bool SdlRenderer::alignedRect(SDL_FPoint bl, SDL_FPoint br, SDL_FPoint tr, SDL_F
 
 SdlRenderer::SdlRenderer(RendererPtr renderer, std::function<eng::Size()> worldSize)
     : renderer_(std::move(renderer)),
-      context_(std::make_shared<RenderContext>(RenderContext{renderer_.get(), false})),
+      context_(std::make_shared<RenderContext>()),
       worldSize_(std::move(worldSize)) {
     premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                                 SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    context_->renderer = renderer_.get();
     refreshOutputSize();
     SDL_RendererInfo info{};
     context_->gpu = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
@@ -62,9 +63,20 @@ SdlRenderer::~SdlRenderer() {
     captureTexture_.reset();
     capture_.reset();
     placeholder_.reset();
+    context_->letGo.clear();
     // Textures still alive elsewhere learn that their GPU copies go with the renderer.
     context_.reset();
     renderer_.reset();
+}
+
+void SdlRenderer::destroyLetGo(double budget) {
+    std::vector<TexturePtr>& letGo = context_->letGo;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!letGo.empty()) {
+        letGo.pop_back();
+        if (static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget) break;
+    }
 }
 
 void SdlRenderer::refreshOutputSize() {

@@ -117,7 +117,9 @@ SdlTexture::~SdlTexture() { dropTexture(); }
 
 void SdlTexture::dropTexture() {
     // A GPU copy whose renderer is gone was freed with it: let go of it without freeing it again.
-    if (texture_ && !context_.lock()) static_cast<void>(texture_.release());
+    const auto context = context_.lock();
+    if (texture_ && !context) static_cast<void>(texture_.release());
+    if (texture_ && context->deferDestroy) context->letGo.push_back(std::move(texture_));
     texture_.reset();
     touched();
 }

@@ -191,6 +191,8 @@ bool SdlPlatform::setUp(std::string* error) {
         renderer_ = std::make_unique<SdlRenderer>(std::move(r), worldSize);
         if (window_) frames_ = gpuFrames(*renderer_);
     }
+    // A window's frames give back the pictures let go of after their present (showFrame).
+    renderer_->context()->deferDestroy = frames_ != nullptr;
 
     // The game makes its view at launch; it covers the window.
     engine_.director().setViewMaker(
@@ -207,10 +209,14 @@ bool SdlPlatform::setUp(std::string* error) {
     loader_->decodeAhead(!headless, workers_);
     loader_->decodeFor(*renderer_->context());
     engine_.setLoader(std::move(loader));
-    // Pictures no scene shows any more stay for a while within this budget: a next round of
-    // the same activity then finds its background and most objects ready instead of
-    // decoding them again, and the memory they keep stays bounded.
-    engine_.textures().setIdleBudget(size_t{20} << 20);
+    // Pictures no scene shows any more stay for a while within an idle budget. Headless, a
+    // next round of the same activity then finds its background and most objects decoded
+    // instead of decoding them again on the loop: 20 MiB keeps the autoplay over a thousand
+    // times real time (docs/PERFORMANCE.md). A window decodes on the workers, so what it
+    // forgets costs a worker's time, not a frame's; it keeps only a round's small objects
+    // (2 MiB), not the scene before's large pages: the level screen's 18.5 MiB kept through
+    // an activity were most of what the window held over a bare program.
+    engine_.textures().setIdleBudget(headless ? size_t{20} << 20 : size_t{2} << 20);
     // And all pictures, held or idle, within 28 MiB where the scenes allow it: while the
     // level screen (18.5 MiB) fades into an activity (6-9 MiB) the idle ones keep a MiB or
     // two instead of adding up to 11 to both scenes; within an activity they keep their 20.

@@ -333,6 +333,24 @@ TEST_F(RendererTest, TheStepDrawsNothingButCapturesAndScreenshotsDraw) {
     EXPECT_TRUE(near(atDesign(600, 600), kRed));  // the screenshot drew the current frame
 }
 
+// A window's renderer copies let go of during a step wait for the frame's end to be destroyed,
+// and those still waiting when the renderer goes are destroyed with it, before it.
+TEST_F(RendererTest, CopiesLetGoOfWaitForTheFramesEndAndGoWithTheirRenderer) {
+    renderer().context()->deferDestroy = true;
+    auto* s = layer()->addChild(eng::Sprite::createWithTexture(solid(kRed, 100, 100)));
+    s->setPosition(60, 60);
+    draw();
+    s->setTexture(solid(kBlack, 10, 10));  // the red one's last holder lets go
+    ASSERT_EQ(renderer().context()->letGo.size(), 1u);
+    renderer().destroyLetGo(0);
+    EXPECT_TRUE(renderer().context()->letGo.empty());
+    draw();
+    layer()->removeAllChildren();  // the black one waits when the platform closes
+    h_.engine.stepFrame(test::Harness::kFrame);
+    EXPECT_EQ(renderer().context()->letGo.size(), 1u);
+    platform.reset();
+}
+
 }  // namespace
 
 namespace {

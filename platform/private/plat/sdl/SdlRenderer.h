@@ -68,6 +68,9 @@ public:
     // The last captured picture (the renderer's, lent), null before the first capture.
     SDL_Surface* lastCapture() const { return capture_.get(); }
     SDL_Renderer* sdl() const { return renderer_.get(); }
+    // Destroys the copies let go of since (see RenderContext::deferDestroy): at least one, and
+    // more while `budget` seconds last.
+    void destroyLetGo(double budget);
     const std::shared_ptr<RenderContext>& context() const { return context_; }
 
 protected:

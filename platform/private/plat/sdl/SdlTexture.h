@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -23,6 +24,12 @@ struct RenderContext {
     // Copies made so that their pixels can be read back (streaming: on the software renderer
     // that is the copy itself), for a renderer that makes scaled copies of them.
     bool readable = false;
+    // Renderer copies let go of while a frame is made wait here, to be destroyed after its
+    // present (SdlRenderer::destroyLetGo): a GL that keeps its textures in the process's memory
+    // takes 2-3 ms to give back a scene's large pages, which the frame is then spared. Off
+    // (headless): destroyed at once.
+    bool deferDestroy = false;
+    std::vector<TexturePtr> letGo;
 };
 
 // The order of a picture's pixels that goes up to `context`'s renderer as it is: what a picture

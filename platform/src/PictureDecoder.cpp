@@ -46,6 +46,11 @@ SurfacePtr DecodeJob::take(std::string* why) {
     return s;
 }
 
+PendingPixels::Opacity DecodeJob::opacity() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return opacity_;
+}
+
 void DecodeJob::run() {
     if (claim()) decodeWhole();
 }
@@ -57,6 +62,11 @@ void DecodeJob::decodeWhole() {
     // goes up on the loop's.
     if (s && s->format->format != format_) s.reset(SDL_ConvertSurfaceFormat(s.get(), format_, 0));
     if (!s) error = IMG_GetError();
+    const Opacity opacity = !s ? Opacity::unknown : allOpaque(s.get()) ? Opacity::opaque : Opacity::seeThrough;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        opacity_ = opacity;
+    }
     finish(std::move(s), error);
 }
 

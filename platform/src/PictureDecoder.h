@@ -41,6 +41,7 @@ public:
     // Waits for the decode (or, for a job no worker will run, decodes it now); the pixels, or
     // null with *why set.
     SurfacePtr take(std::string* why) override;
+    Opacity opacity() const override;
     void run();  // on a worker; nothing when another thread has begun it
     void cancel(const std::string& why);  // a decode that will never run
 
@@ -66,6 +67,7 @@ private:
     bool done_ = false;
     SurfacePtr surface_;
     std::string error_;
+    Opacity opacity_ = Opacity::unknown;  // of a picture decoded whole
 };
 
 class PictureDecoder {

@@ -7,8 +7,6 @@
 
 namespace plat {
 
-namespace {
-
 bool allOpaque(SDL_Surface* pixels) {
     if (!pixels || SDL_MUSTLOCK(pixels) || pixels->format->BytesPerPixel != 4) return false;
     // A row's pixels ANDed together keep a full alpha only if every one has it: a loop the
@@ -24,6 +22,8 @@ bool allOpaque(SDL_Surface* pixels) {
     }
     return true;
 }
+
+namespace {
 
 // Every change of a renderer copy's pixels gets a number never given before, so that what was
 // made from those pixels (a scaled copy) is known to be out of date, even for a picture made
@@ -103,9 +103,15 @@ void SdlTexture::finishDecode() {
     if (!job_) return;
     std::string why;
     surface_ = job_->take(&why);
+    if (surface_) decodedOpacity_ = job_->opacity();
     job_.reset();
     if (!surface_ && replacement_) surface_ = replacement_(why, getWidth(), getHeight());
     replacement_ = nullptr;
+}
+
+void SdlTexture::findOpacity() {
+    using Opacity = PendingPixels::Opacity;
+    opaque_ = decodedOpacity_ == Opacity::unknown ? allOpaque(surface_.get()) : decodedOpacity_ == Opacity::opaque;
 }
 
 SDL_Surface* SdlTexture::surface() {
@@ -137,6 +143,7 @@ std::shared_ptr<SdlTexture> SdlTexture::page(std::string name, int width, int he
 
 void SdlTexture::write(SDL_Surface* rgba, int x, int y) {
     if (!rgba) return;
+    decodedOpacity_ = PendingPixels::Opacity::unknown;  // the decoded pixels are not all there is now
     const SDL_Rect written{x, y, rgba->w, rgba->h};
     if (!surface_) {
         // Only the renderer's copy is left: write into that (lost with its renderer, as every
@@ -189,7 +196,7 @@ SDL_Texture* SdlTexture::textureFor(const std::shared_ptr<RenderContext>& contex
     context_ = context;
     finishDecode();
     if (!context || !surface_) return nullptr;
-    if (context->gpu || context->readable) opaque_ = allOpaque(surface_.get());
+    if (context->gpu || context->readable) findOpacity();
     texture_.reset(context->readable ? readableCopy(*context, surface_.get())
                                      : SDL_CreateTextureFromSurface(context->renderer, surface_.get()));
     touched();
@@ -229,7 +236,7 @@ bool SdlTexture::uploadSome(const std::shared_ptr<RenderContext>& context, size_
         finishDecode();
         uploadedRows_ = 0;
         if (!context || !surface_) return true;
-        if (context->gpu || context->readable) opaque_ = allOpaque(surface_.get());
+        if (context->gpu || context->readable) findOpacity();
         texture_.reset(emptyCopy(*context, surface_->w, surface_->h, surface_->format->format));
         touched();
         if (!texture_) return true;  // drawn, it tries again whole

@@ -44,7 +44,14 @@ public:
     virtual bool done() const = 0;
     // The RGBA pixels, or null with *why set.
     virtual SurfacePtr take(std::string* why) = 0;
+    // Whether every pixel taken is opaque, where the thread that made them has looked
+    // (a whole picture's scan is milliseconds the upload on the loop is spared).
+    enum class Opacity { unknown, opaque, seeThrough };
+    virtual Opacity opacity() const { return Opacity::unknown; }
 };
+
+// Whether every pixel of a 32-bit surface with alpha is opaque.
+bool allOpaque(SDL_Surface* pixels);
 
 class SdlTexture : public eng::Texture {
 public:
@@ -98,6 +105,7 @@ private:
     void uploadRows(int rows);
     void dress();
     void finishDecode();
+    void findOpacity();
     void dropTexture();
     void touched();
     bool atLargest() const;
@@ -112,6 +120,7 @@ private:
     bool resized_ = false;
     int largest_ = 0;  // a page's largest side; 0 for other pictures
     bool opaque_ = false;
+    PendingPixels::Opacity decodedOpacity_ = PendingPixels::Opacity::unknown;
     uint64_t stamp_ = 0;
     std::weak_ptr<RenderContext> context_;
 };

@@ -6,18 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "activities/PlayRound.h"
 #include "app/Activities.h"
 #include "app/TapSound.h"
-#include "frame/ActivityAnswer.h"
-#include "frame/RoundFixture.h"
 
 namespace test {
 namespace {
-
-const ActivityAnswer& answering(Harness& h) {
-    eng::Scene* scene = h.engine.director().getRunningScene();
-    return must(dynamic_cast<const ActivityAnswer*>(scene->getChildren().front().get()));
-}
 
 class RoundSoundsTest : public RoundTest, public ::testing::WithParamInterface<int> {};
 
@@ -34,12 +28,7 @@ TEST_P(RoundSoundsTest, EverySoundARoundPlaysIsAskedAheadWhenTheRoundIsMade) {
     const std::vector<std::string> asked = h.audio->preloaded;
     h.advance(5);  // the entrance and the reveal
     const size_t scenes = h.scenes.size();
-    makeMove(h, answering(h).answer().wrong.front());
-    h.advance(2.5);
-    for (int move = 0; move < 4 && h.scenes.size() == scenes; ++move) {
-        makeMove(h, *answering(h).answer().right);
-        h.advance(3);
-    }
+    playWrongThenRight(h);
     ASSERT_GT(h.scenes.size(), scenes) << "the round never ended";
     ASSERT_FALSE(h.audio->effects.empty());
     for (const PlayedEffect& played : h.audio->effects)

@@ -5,19 +5,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "activities/PlayRound.h"
 #include "app/Activities.h"
 #include "app/Screens.h"
-#include "frame/ActivityAnswer.h"
-#include "frame/RoundFixture.h"
 #include "frame/SpokenInstruction.h"
 
 namespace test {
 namespace {
-
-const ActivityAnswer& answering(Harness& h) {
-    eng::Scene* scene = h.engine.director().getRunningScene();
-    return must(dynamic_cast<const ActivityAnswer*>(scene->getChildren().front().get()));
-}
 
 const eng::Node* computerOf(Harness& h) {
     eng::Scene* scene = h.engine.director().getRunningScene();
@@ -57,13 +51,7 @@ Played playFirstVisit(int activity, bool instructions) {
             out.effects = h.audio->effects;  // a mark that the moment was seen
         }
     }
-    const size_t scenes = h.scenes.size();
-    makeMove(h, answering(h).answer().wrong.front());
-    h.advance(2.5);
-    for (int move = 0; move < 4 && h.scenes.size() == scenes; ++move) {
-        makeMove(h, *answering(h).answer().right);
-        h.advance(3);
-    }
+    playWrongThenRight(h);
     h.advance(8);  // the next round, which says nothing more
     out.effects = h.audio->effects;
     out.stopped = h.audio->stopped;

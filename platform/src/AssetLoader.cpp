@@ -207,6 +207,7 @@ void AssetLoader::decodeAhead(bool on, std::shared_ptr<Workers> workers) {
 
 void AssetLoader::decodeFor(const RenderContext& context) {
     if (decoder_) decoder_->setFormat(uploadFormat(context));
+    largestPage_ = context.readable ? kLargestReadablePage : SIZE_MAX;
 }
 
 void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, double budget) {
@@ -299,7 +300,9 @@ std::shared_ptr<SdlTexture> AssetLoader::atlasPage(const std::string& file) {
 std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) {
     if (auto region = regions_.find(file); region != regions_.end()) {
         const Region& r = region->second;
-        if (auto page = atlasPage(r.page))
+        const AtlasPage& on = pages_[r.page];
+        const size_t bytes = static_cast<size_t>(on.width) * static_cast<size_t>(on.height) * 4;
+        if (auto page = bytes <= largestPage_ ? atlasPage(r.page) : nullptr)
             return std::make_shared<eng::TextureRegion>(file, std::move(page), r.x, r.y, r.width, r.height);
     }
     return loadPicture(file, true);

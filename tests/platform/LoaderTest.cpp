@@ -433,6 +433,38 @@ TEST_F(AtlasTest, APictureLoadsFromItsOwnFileWhenItsAtlasCannotServeIt) {
     }
 }
 
+// SDL's software renderer makes a page's copy in one piece: a page too large for one frame's
+// uploads is not used there, its pictures loading from their own files. Any other renderer,
+// and a smaller page, keep the atlas.
+TEST_F(AtlasTest, ASoftwareRendererTakesTheLargestPagesPicturesFromTheirOwnFiles) {
+    const int big = 1300;  // 6.4 MiB, over the software renderer's largest page
+    static_assert(size_t{big} * big * 4 > plat::AssetLoader::kLargestReadablePage);
+    writePng("atlas_big.png", big, big, {255, 0, 0, 255});
+    writePage();
+    writePng("left.png", 12, 8, {255, 255, 0, 255});
+    const struct {
+        const char* what;
+        const char* page;
+        bool readable, region;
+    } cases[] = {
+        {"a large page, software renderer", "page atlas_big.png 1300 1300\n", true, false},
+        {"a large page, other renderers", "page atlas_big.png 1300 1300\n", false, true},
+        {"a small page, software renderer", "page atlas_test.png 40 20\n", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeManifest(std::string(c.page) + "left.png 2 2 12 8 1\n");
+        plat::RenderContext context;
+        context.readable = c.readable;
+        static_cast<plat::AssetLoader&>(h_.engine.loader()).decodeFor(context);
+        const auto picture = h_.engine.loader().loadTexture("left.png");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(dynamic_cast<const eng::TextureRegion*>(picture.get()) != nullptr, c.region);
+        EXPECT_EQ(picture->getWidth(), 12);
+        EXPECT_EQ(picture->getHeight(), 8);
+    }
+}
+
 // The idle budget pays for pixels, not names: a region whose page is still shown costs nothing to
 // keep, and one that alone would keep its page alive costs the whole page.
 TEST_F(AtlasTest, AGoneScenesRegionsCostTheirPageWhenNothingElseHoldsIt) {

@@ -4,6 +4,7 @@
 // gives nothing (and one log line naming it, with the reason); the engine puts a placeholder.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -50,8 +51,16 @@ public:
     void decodeAhead(bool on, int workers = 2);  // on a pool of its own
     void decodeAhead(bool on, std::shared_ptr<Workers> workers);  // on the platform's pool
     // Pictures decoded ahead from now on come in the order of pixels `context`'s renderer takes
-    // as they are (see uploadFormat), turned on the workers.
+    // as they are (see uploadFormat), turned on the workers. And on a renderer that keeps its
+    // pictures readable (SDL's software renderer), a page larger than kLargestReadablePage is
+    // not used: its pictures load from their own files.
     void decodeFor(const RenderContext& context);
+    // SDL's software renderer makes a picture's copy in one piece, on memory it zeroes first:
+    // memory fresh from the system, about half a millisecond a MiB here (the level screen's
+    // 15.5 MiB page took 6-8 ms of one frame, whose uploads have 3). Its pictures one by one
+    // go up within the frames' budget instead; that renderer draws no faster from an atlas,
+    // as it copies picture by picture anyway.
+    static constexpr size_t kLargestReadablePage = size_t{6} << 20;
     // Gives decoded pictures their GPU copies through `context`, for at most `budget` seconds.
     void uploadSome(const std::shared_ptr<RenderContext>& context, double budget);
 
@@ -84,6 +93,7 @@ private:
     std::shared_ptr<GlyphAtlas> glyphs_;  // every font's glyphs, on shared pages
     std::map<std::string, Region> regions_;
     std::map<std::string, AtlasPage> pages_;
+    size_t largestPage_ = SIZE_MAX;  // bytes; a larger page is not used
 };
 
 }  // namespace plat

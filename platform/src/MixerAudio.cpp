@@ -14,7 +14,9 @@ MixerAudio* MixerAudio::active_ = nullptr;
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // On a machine without a sound card the ALSA library prints its own complaints, many lines of
 // them, straight to the terminal while SDL looks for a device. What a parent needs is one plain

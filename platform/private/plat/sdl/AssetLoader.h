@@ -57,9 +57,9 @@ public:
     void decodeFor(const RenderContext& context);
     // SDL's software renderer makes a picture's copy in one piece, on memory it zeroes first:
     // memory fresh from the system, about half a millisecond a MiB here (the level screen's
-    // 15.5 MiB page took 6-8 ms of one frame, whose uploads have 3). Its pictures one by one
-    // go up within the frames' budget instead; that renderer draws no faster from an atlas,
-    // as it copies picture by picture anyway.
+    // 15.5 MiB page took 6-8 ms of one frame, whose uploads have 3). A larger page's pictures
+    // go up one by one instead, within the frames' budget; that renderer draws no faster from
+    // an atlas, as it copies picture by picture anyway.
     static constexpr size_t kLargestReadablePage = size_t{6} << 20;
     // Gives decoded pictures their GPU copies through `context`, for at most `budget` seconds.
     void uploadSome(const std::shared_ptr<RenderContext>& context, double budget);

@@ -24,11 +24,12 @@ const INSTRUMENT = `(() => {
     }
   }
   // One record an animation frame: [start ms, callback ms, WebGL draws, scene, batches, fade,
-  // same, the frame's own work ms]; the last five from the frame log, null without one.
+  // same, the frame's own work ms, its part before the present ms]; the last six from the frame
+  // log, null without one.
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (cb) => raf((ts) => {
     const d0 = rec.draws, t0 = performance.now();
-    cur = [t0, 0, 0, null, null, false, false, null];
+    cur = [t0, 0, 0, null, null, false, false, null, null];
     try { cb(ts); } finally {
       cur[1] = performance.now() - t0;
       cur[2] = rec.draws - d0;
@@ -36,12 +37,12 @@ const INSTRUMENT = `(() => {
       cur = null;
     }
   });
-  const frameLine = /^[0-9.]+ ([0-9.]+) (\\S+) (\\d+) (\\d+) [0-9.]+((?: fade| same)*)$/;
+  const frameLine = /^[0-9.]+ ([0-9.]+) (\\S+) (\\d+) (\\d+) ([0-9.]+)((?: fade| same)*)$/;
   const log = console.log.bind(console);
   console.log = (...a) => {
     const m = frameLine.exec(String(a[0]));
     if (m) {
-      if (cur) { cur[3] = m[2]; cur[4] = Number(m[4]); cur[5] = m[5].includes('fade'); cur[6] = m[5].includes('same'); cur[7] = Number(m[1]); }
+      if (cur) { cur[3] = m[2]; cur[4] = Number(m[4]); cur[5] = m[6].includes('fade'); cur[6] = m[6].includes('same'); cur[7] = Number(m[1]); cur[8] = Number(m[5]); }
       return;
     }
     if (/^first [0-9.]+$/.test(String(a[0]))) return;
@@ -138,7 +139,8 @@ function sceneChanges(frames) {
     let gap = 0;
     for (let k = 1; k < inWindow.length; k++) gap = Math.max(gap, inWindow[k][0] - inWindow[k - 1][0]);
     changes.push({ at: i, from: prev[3], to: scene, callback: Math.max(...inWindow.map((f) => f[1])),
-      work: Math.max(...inWindow.filter((f) => f[7] !== null).map((f) => f[7])), gap });
+      work: Math.max(...inWindow.filter((f) => f[7] !== null).map((f) => f[7])),
+      own: Math.max(...inWindow.filter((f) => f[8] !== null).map((f) => f[8])), gap });
   }
   return changes;
 }
@@ -298,10 +300,10 @@ export async function screens({ launch, gameUrl, bareUrl, runs = 1 }) {
       console.log(`| hidden tab: ${name} | ${pct(h.cpu.all)} | ${x2(h.cpu.all, b.cpu.all)} | ${pct(h.cpu.renderer)} | ${pct(h.cpu.gpu)} | ${h.callbacks} | ${h.stepped} | ${h.drawn} | | | | | |`);
     console.log(`\nthe game's resident memory over the bare program's (renderer and GPU process): ${game.rows.map((r) =>
       `${r.name} ${mb(r.mem.renderer + r.mem.gpu - b.mem.renderer - b.mem.gpu)}`).join(', ')}`);
-    console.log('\n| scene change | worst animation frame callback | worst frame work (frame log) | longest gap between animation frames |');
-    console.log('|---|---|---|---|');
+    console.log('\n| scene change | worst animation frame callback | worst frame work (frame log) | the game\'s own part, at most (before the present) | longest gap between animation frames |');
+    console.log('|---|---|---|---|---|');
     for (const c of game.changes)
-      console.log(`| ${c.from} to ${c.to} | ${c.callback.toFixed(1)} ms | ${c.work.toFixed(1)} ms | ${c.gap.toFixed(1)} ms |`);
+      console.log(`| ${c.from} to ${c.to} | ${c.callback.toFixed(1)} ms | ${c.work.toFixed(1)} ms | ${c.own.toFixed(2)} ms | ${c.gap.toFixed(1)} ms |`);
     const ub = await unlimited(launch, bareUrl, false), ug = await unlimited(launch, gameUrl + '?framelog=1', true);
     console.log('\nframe rate unlimited (--disable-frame-rate-limit), home screen, a second:');
     console.log('\n| program | animation frames | frames stepped | frames drawn | share of a core |');

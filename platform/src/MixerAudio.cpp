@@ -189,7 +189,34 @@ void MixerAudio::preloadEffect(const std::string& file) {
     auto preload = std::make_shared<Preload>();
     preload->asked = ++asks_;
     preloads_[file] = preload;
-    if (!workers_ || !workers_->post([preload, path = pathOf(file)] { preload->run(path); })) effect(file);
+    preload->posted = workers_ && workers_->post([preload, path = pathOf(file)] { preload->run(path); });
+}
+
+void MixerAudio::decodeAhead(double seconds) {
+    if (!open_ || seconds <= 0) return;
+    const Uint64 until = SDL_GetPerformanceCounter() +
+                         static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+    while (SDL_GetPerformanceCounter() < until) {
+        // A sound no worker has is this thread's alone: no lock to look at it.
+        const std::string* file = nullptr;
+        Preload* next = nullptr;
+        for (auto& [name, preload] : preloads_)
+            if (!preload->posted && !preload->claimed && (!next || preload->asked < next->asked)) {
+                file = &name;
+                next = preload.get();
+            }
+        if (!next) return;
+        next->run(pathOf(*file));
+    }
+}
+
+size_t MixerAudio::preloadsDecoded() const {
+    size_t n = 0;
+    for (const auto& [name, preload] : preloads_) {
+        std::lock_guard<std::mutex> lock(preload->mutex);
+        n += preload->finished;
+    }
+    return n;
 }
 
 void MixerAudio::keepPreloadsWithinBound() {

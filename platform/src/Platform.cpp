@@ -7,6 +7,7 @@
 #include "SdlPlatform.h"
 #include "eng/Scene.h"
 #include "plat/sdl/AssetLoader.h"
+#include "plat/sdl/MixerAudio.h"
 #include "plat/StopSignals.h"
 #include "plat/sdl/PngFile.h"
 
@@ -57,6 +58,8 @@ void SdlPlatform::showFrame(double start) {
     if (engine_.loaderIs(loader_)) loader_->uploadSome(renderer_->context(), leftOfFrame(start, 0.0005, 0.003));
     // And the pictures the step let go of are given back, in the time the frame leaves.
     renderer_->destroyLetGo(leftOfFrame(start, 0, 0.003));
+    // Sounds asked ahead that no worker decodes (a browser page's), in what is left of it.
+    if (audio_) audio_->decodeAhead(leftOfFrame(start, 0, 0.003));
     if (frameLog_) logFrame(start, shown, seconds());
 }
 

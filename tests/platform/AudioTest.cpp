@@ -126,8 +126,8 @@ TEST_F(AudioTest, MissingOrBrokenSoundsAreSilentWithAValidId) {
     EXPECT_EQ(logsWith("no music.mp3"), 1);
 }
 
-// Decoded ahead on a worker, or at once without one: the play then finds the sound decoded
-// (counted once), and a missing one preloaded is reported once, as any other.
+// Decoded ahead on a worker, or at its first play without one: the play then finds the sound
+// decoded (counted once), and a missing one preloaded is reported once, as any other.
 TEST_F(AudioTest, APreloadedSoundIsDecodedOnceAndPlaysAsAnyOther) {
     for (const int workers : {0, 1}) {
         audio->setWorkers(workers ? std::make_shared<plat::Workers>(workers) : nullptr);
@@ -211,6 +211,27 @@ TEST_F(AudioTest, AParentsVolumesScaleTheMusicTheVoicesAndTheEffectsApart) {
 }
 
 }  // namespace
+
+// Without a worker (a browser page) a round's sounds are not decoded in the step that asks for
+// them, but in the time frames leave after their present, and then play as decoded.
+TEST_F(AudioTest, WithoutAWorkerSoundsAskedAheadDecodeInTheTimeAFrameLeaves) {
+    audio->setWorkers(nullptr);
+    const size_t asked = audio->decodedEffectBytes();
+    for (const char* name : {"one.wav", "two.wav", "three.wav"}) {
+        writeFile(name, wav(0.5));
+        audio->preloadEffect(name);
+    }
+    EXPECT_EQ(audio->decodedEffectBytes(), asked) << "decoded in the step that asked";
+    EXPECT_EQ(audio->preloadsDecoded(), 0u);
+    audio->decodeAhead(0);
+    EXPECT_EQ(audio->preloadsDecoded(), 0u) << "decoded with no time left";
+    audio->decodeAhead(60);
+    EXPECT_EQ(audio->preloadsDecoded(), 3u);
+    const size_t before = audio->decodedEffectBytes();
+    EXPECT_TRUE(audio->isPlaying(audio->playEffect("two.wav", false, 1, 0, 1)));
+    EXPECT_GT(audio->decodedEffectBytes(), before);
+    EXPECT_EQ(audio->preloadsKept(), 2u);
+}
 
 // Sounds asked ahead and never played (a round left unanswered) do not pile up: past the bound
 // the ones asked longest ago go, the newest stay decoded for their play, and a sound let go

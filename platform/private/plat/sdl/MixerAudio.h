@@ -35,9 +35,14 @@ public:
     float getBackgroundMusicVolume() const override { return volume_; }
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
-    // On the workers given (setWorkers), else at once.
+    // On the workers given (setWorkers). With none (a browser page has no threads) the sound
+    // waits for decodeAhead, or for its first play: decoded at once, a round's words and
+    // voices took 10-12 ms of the step that made the round.
     void preloadEffect(const std::string& file) override;
     void setWorkers(std::shared_ptr<Workers> workers) { workers_ = std::move(workers); }
+    // Decodes sounds asked ahead that no worker has, those asked first first, while `seconds`
+    // last (looked at before each): the time a frame leaves after its present.
+    void decodeAhead(double seconds);
     void stopAllEffects() override;
     void pauseAll() override;
     void resumeAll() override;
@@ -67,6 +72,7 @@ public:
     // a worker is decoding one right now. More than any screen or round asks for at once.
     static constexpr size_t kPreloadsKept = 32;
     size_t preloadsKept() const { return preloads_.size(); }
+    size_t preloadsDecoded() const;
 
 private:
     static void channelFinished(int channel);
@@ -97,6 +103,7 @@ private:
         std::condition_variable done;
         bool claimed = false, finished = false;
         unsigned long asked = 0;
+        bool posted = false;  // to a worker; else decodeAhead's (the loop's only)
         ChunkPtr chunk;
         std::string error;
         // Decodes it unless someone has begun; false when someone has.

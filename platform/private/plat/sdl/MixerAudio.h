@@ -36,8 +36,8 @@ public:
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
     // On the workers given (setWorkers). With none (a browser page has no threads) the sound
-    // waits for decodeAhead, or for its first play: decoded at once, a round's words and
-    // voices took 10-12 ms of the step that made the round.
+    // waits for decodeAhead, or for its first play: decoded at once in a browser, a round's
+    // words and voices took 10-12 ms of the step that made the round.
     void preloadEffect(const std::string& file) override;
     void setWorkers(std::shared_ptr<Workers> workers) { workers_ = std::move(workers); }
     // Decodes sounds asked ahead that no worker has, those asked first first, while `seconds`
@@ -72,7 +72,7 @@ public:
     // a worker is decoding one right now. More than any screen or round asks for at once.
     static constexpr size_t kPreloadsKept = 32;
     size_t preloadsKept() const { return preloads_.size(); }
-    size_t preloadsDecoded() const;
+    size_t preloadsDecoded() const;  // of those kept, the ones decoded already
 
 private:
     static void channelFinished(int channel);

@@ -16,6 +16,7 @@
 #include "plat/ParticleReader.h"
 #include "plat/sdl/PngChunks.h"
 #include "plat/sdl/SdlTexture.h"
+#include "plat/sdl/TimeBudget.h"
 #include "plat/sdl/TtfFont.h"
 
 namespace plat {
@@ -212,11 +213,9 @@ void AssetLoader::decodeFor(const RenderContext& context) {
 
 void AssetLoader::uploadSome(const std::shared_ptr<RenderContext>& context, double budget) {
     if (!decoder_ || decoding_.empty()) return;
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const TimeBudget time(budget);
     const double left = decoder_->decodeSome(budget);
-    const auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget; };
-    for (auto it = decoding_.begin(); it != decoding_.end() && (left > 0 && !spent());) {
+    for (auto it = decoding_.begin(); it != decoding_.end() && (left > 0 && !time.spent());) {
         std::shared_ptr<SdlTexture> tex = it->lock();
         if (!tex || !tex->pendingUpload()) {
             it = decoding_.erase(it);

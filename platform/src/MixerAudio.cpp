@@ -8,6 +8,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "plat/sdl/TimeBudget.h"
+
 namespace plat {
 
 MixerAudio* MixerAudio::active_ = nullptr;
@@ -194,9 +196,8 @@ void MixerAudio::preloadEffect(const std::string& file) {
 
 void MixerAudio::decodeAhead(double seconds) {
     if (!open_ || seconds <= 0) return;
-    const Uint64 until = SDL_GetPerformanceCounter() +
-                         static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
-    while (SDL_GetPerformanceCounter() < until) {
+    const TimeBudget time(seconds);
+    while (!time.spent()) {
         // A sound no worker has is this thread's alone: no lock to look at it.
         const std::string* file = nullptr;
         Preload* next = nullptr;

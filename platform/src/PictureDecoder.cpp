@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "plat/sdl/PngStream.h"
+#include "plat/sdl/TimeBudget.h"
 
 namespace plat {
 
@@ -150,19 +151,17 @@ std::shared_ptr<DecodeJob> PictureDecoder::submit(const std::string& path) {
 }
 
 double PictureDecoder::decodeSome(double budget) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const auto left = [&] { return budget - static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
+    const TimeBudget time(budget);
     // With no worker, the queue is this thread's alone: its first picture decodes a slice at a
     // time, so that a large one is spread over frames too.
     std::deque<std::shared_ptr<DecodeJob>>& queue = queue_->jobs;
-    for (bool first = true; !onWorkers() && !queue.empty() && (first || left() > 0); first = false) {
+    for (bool first = true; !onWorkers() && !queue.empty() && (first || time.left() > 0); first = false) {
         const std::shared_ptr<DecodeJob>& job = queue.front();
         const bool gone = job.use_count() == 1;  // nothing holds its picture any more
         if (!gone && !job->done()) job->runSome(kSliceBytes);
         if (gone || job->done()) queue.pop_front();
     }
-    return left();
+    return time.left();
 }
 
 }  // namespace plat

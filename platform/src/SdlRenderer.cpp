@@ -7,6 +7,7 @@
 
 #include "eng/Engine.h"
 #include "plat/sdl/PngFile.h"
+#include "plat/sdl/TimeBudget.h"
 
 namespace plat {
 
@@ -71,11 +72,10 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::destroyLetGo(double budget) {
     std::vector<TexturePtr>& letGo = context_->letGo;
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const TimeBudget time(budget);
     while (!letGo.empty()) {
         letGo.pop_back();
-        if (static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budget) break;
+        if (time.spent()) break;
     }
 }
 

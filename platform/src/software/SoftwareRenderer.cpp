@@ -178,13 +178,13 @@ void SoftwareRenderer::frameShown() {
 
 void SoftwareRenderer::prepare(eng::Scene& scene, double seconds) {
     if (seconds <= 0) return;
-    prepareUntil_ = SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+    prepareTime_ = TimeBudget(seconds);
     Preparer preparer(*this);
     scene.visit(preparer, eng::Affine{});
 }
 
 void SoftwareRenderer::prepareOne(const eng::Texture& texture, const eng::Vec2 (&corners)[4], eng::Color4B modulate) {
-    if (modulate.a == 0 || SDL_GetPerformanceCounter() > prepareUntil_) return;
+    if (modulate.a == 0 || prepareTime_.left() < 0) return;
     const auto* region = dynamic_cast<const eng::TextureRegion*>(&texture);
     const eng::Texture& source = region ? region->page() : texture;
     const auto* owner = dynamic_cast<const SdlTexture*>(&source);
@@ -210,7 +210,7 @@ void SoftwareRenderer::prepareOne(const eng::Texture& texture, const eng::Vec2 (
     // copy slowed by something else cannot put off every copy after it.
     const Uint64 now = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double left = static_cast<double>(prepareUntil_ - std::min(prepareUntil_, now)) / freq;
+    const double left = std::max(0.0, prepareTime_.left());
     const long pixels = static_cast<long>(at.w) * at.h;
     if (static_cast<double>(pixels) * copyCost_ > left) {
         copyCost_ -= std::max(0.0, copyCost_ - kFirstCopyCost) / 8;

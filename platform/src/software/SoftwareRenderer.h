@@ -16,6 +16,7 @@
 
 #include "eng/Scene.h"
 #include "plat/sdl/SdlRenderer.h"
+#include "plat/sdl/TimeBudget.h"
 
 namespace plat {
 
@@ -57,7 +58,7 @@ private:
 
     bool damageClipped_ = false;
     SDL_Rect damageClip_{};
-    Uint64 prepareUntil_ = 0;
+    TimeBudget prepareTime_;
     // Seconds a pixel of a scaled copy made ahead: measured on the build machine to start with,
     // then as the copies go.
     static constexpr double kFirstCopyCost = 7e-9;

@@ -281,6 +281,8 @@ void AssetLoader::readManifest() {
 
 std::shared_ptr<SdlTexture> AssetLoader::atlasPage(const std::string& file) {
     AtlasPage& page = pages_[file];
+    // Too large for this renderer to take in one frame (not a fault: nothing is said).
+    if (static_cast<size_t>(page.width) * static_cast<size_t>(page.height) * 4 > largestPage_) return nullptr;
     if (auto loaded = page.loaded.lock()) return loaded;
     if (page.broken) return nullptr;
     std::string why;
@@ -299,9 +301,7 @@ std::shared_ptr<SdlTexture> AssetLoader::atlasPage(const std::string& file) {
 std::shared_ptr<eng::Texture> AssetLoader::loadTexture(const std::string& file) {
     if (auto region = regions_.find(file); region != regions_.end()) {
         const Region& r = region->second;
-        const AtlasPage& on = pages_[r.page];
-        const size_t bytes = static_cast<size_t>(on.width) * static_cast<size_t>(on.height) * 4;
-        if (auto page = bytes <= largestPage_ ? atlasPage(r.page) : nullptr)
+        if (auto page = atlasPage(r.page))
             return std::make_shared<eng::TextureRegion>(file, std::move(page), r.x, r.y, r.width, r.height);
     }
     return loadPicture(file, true);

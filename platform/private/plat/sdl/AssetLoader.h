@@ -80,6 +80,7 @@ private:
         bool broken = false;               // tried and failed: its pictures load one by one
     };
     void readManifest();
+    // The page, loaded once; null when it cannot serve (broken, or larger than largestPage_).
     std::shared_ptr<SdlTexture> atlasPage(const std::string& file);
     // A picture from its own file; null (reported when `report`) when it cannot be loaded.
     // Null when the picture cannot be had: reported when `report`, else the reason in *why.
